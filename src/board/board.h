@@ -1,0 +1,108 @@
+// The position record, its per-ply stack, and the operations that change it.
+#pragma once
+
+#include "bitboard/bitboard.h"
+#include "bitboard/zobrist.h"
+#include "board/types.h"
+#include "eval/psq.h"
+
+constexpr int GAME_STACK = 1024;
+
+// One record per ply: the position reached by last_move. play() pushes a copy
+// of the current record and applies differences; undo() just pops it.
+struct GameInfo {
+  int piece;           // kind that made last_move
+  int capture;         // kind captured on tsq, NO_PIECE if none (also for en passant)
+  int epsq;            // square skipped by a double push on last_move, else NO_SQUARE
+  int crights;         // 1 white king side, 2 white queen side, 4 black king side, 8 black queen side
+  move last_move;      // NoMove in record 0 and after a null move
+  uint64_t key;        // zobrist key of placement and side to move
+  uint64_t kpkey;      // zobrist key of pawns and kings only
+  bitboard pinned;     // side-to-move pieces pinned to their own king
+  bitboard dcheckers;  // side-to-move pieces whose departure can uncover a check
+  bitboard attacked;   // squares attacked by the side not to move
+  bitboard checkers;   // enemy pieces giving check; empty when not in check
+  bitboard occ;        // all occupied squares
+  int psq[2][2];       // per colour, [0] opening and [1] endgame PSQTable sums
+  int piece_psq[2];    // per colour, opening PSQTable sum of knights to queens
+  int rule50;          // plies since the last capture or pawn move
+  bitboard attacks[2][7];  // per colour and kind; [NO_PIECE] is the union
+};
+
+struct Board {
+  bitboard piece_bb[2][6];
+  bitboard all_bb[2];
+  int turn;
+  int piece_on[64];    // NO_PIECE when empty; the colour is found in all_bb
+  int king_pos[2];
+  GameInfo game_stack[GAME_STACK];
+  GameInfo *st;        // current record, top of game_stack
+};
+
+// Index into PSQTable for a piece of colour c on square s: white reads its
+// squares rank-mirrored.
+inline int psq_index(int c, int s) { return c == WHITE ? s ^ 56 : s; }
+
+// Puts a piece on an empty square; with calc, also keeps occ, keys and sums.
+inline void set_square(Board *b, int c, int p, int s, bool calc) {
+  b->piece_bb[c][p] |= Bit[s];
+  b->all_bb[c] |= Bit[s];
+  b->piece_on[s] = p;
+  if (calc) {
+    GameInfo *st = b->st;
+    st->occ |= Bit[s];
+    st->key ^= zobrist[c][p][s];
+    if (p == PAWN || p == KING) st->kpkey ^= zobrist[c][p][s];
+    int i = psq_index(c, s);
+    st->psq[c][0] += PSQTable[0][p][i];
+    st->psq[c][1] += PSQTable[1][p][i];
+    if (p >= KNIGHT && p <= QUEEN) st->piece_psq[c] += PSQTable[0][p][i];
+  }
+}
+
+// Exact reverse of set_square.
+inline void clear_square(Board *b, int c, int p, int s, bool calc) {
+  b->piece_bb[c][p] &= ~Bit[s];
+  b->all_bb[c] &= ~Bit[s];
+  b->piece_on[s] = NO_PIECE;
+  if (calc) {
+    GameInfo *st = b->st;
+    st->occ &= ~Bit[s];
+    st->key ^= zobrist[c][p][s];
+    if (p == PAWN || p == KING) st->kpkey ^= zobrist[c][p][s];
+    int i = psq_index(c, s);
+    st->psq[c][0] -= PSQTable[0][p][i];
+    st->psq[c][1] -= PSQTable[1][p][i];
+    if (p >= KNIGHT && p <= QUEEN) st->piece_psq[c] -= PSQTable[0][p][i];
+  }
+}
+
+// Full position key: placement and side, castling rights, en-passant square.
+inline uint64_t get_key(const Board *b) {
+  const GameInfo *st = b->st;
+  uint64_t k = st->key ^ zobrist_castle[st->crights];
+  if (st->epsq != NO_SQUARE) k ^= zobrist_ep[st->epsq];
+  return k;
+}
+
+// From-scratch keys, for consistency checks only.
+uint64_t calc_key(const Board *b);
+uint64_t calc_kpkey(const Board *b);
+
+// Attack bookkeeping (attacks.cpp).
+void calc_attacks(Board *b);
+bitboard calc_checkers(const Board *b, int colour);
+bitboard hidden_checkers(const Board *b, bool find_pins, int colour);
+
+// Placement and FEN (fen.cpp).
+void reset_board(Board *b);
+// Returns false, leaving the board exactly as it was, for a FEN it cannot
+// set up safely (see fen.cpp for the rules).
+bool load_fen(Board *b, const char *fen);
+void write_fen(const Board *b, char *out);  // out needs 82 bytes
+void print_board(const Board *b);
+
+// Make and unmake (play.cpp). play(b, NoMove) is the null move.
+void play(Board *b, move m);
+void undo(Board *b);
+bool board_is_draw(const Board *b);

@@ -1,0 +1,28 @@
+// The evaluation driver: one score in centipawns for the side to move.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// Opening and endgame score of each colour from its own point of view; every
+// addition is 16-bit.
+struct PhaseScore {
+  int16_t op[2];
+  int16_t eg[2];
+};
+
+int calc_eval(const Board *b);
+void print_eval(const Board *b);
+// 0 no special case, 1 drawish ending without pawns, 2 KPK draw.
+int is_drawish(const Board *b);
+void eval_hanging(const Board *b, PhaseScore *s);
+
+void eval_pawns(const Board *b, PhaseScore *s);
+void eval_pieces(const Board *b, PhaseScore *s);
+void eval_mobility(const Board *b, PhaseScore *s);
+void eval_safety(const Board *b, PhaseScore *s);
+
+// Builds the king-safety distance table and empties the pawn hash, once.
+void init_eval();
+extern bool EvalInitialized;

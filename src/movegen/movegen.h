@@ -1,0 +1,29 @@
+// Strictly legal move generators. Each takes a pointer to the first free slot
+// of a caller-owned list of 256 moves and returns the pointer past its last
+// move, so generators chain. The emission order is fixed: move ordering and
+// node counts depend on it.
+#pragma once
+
+#include "board/board.h"
+
+constexpr int MAX_MOVES = 256;
+
+// All legal moves (the evasions when in check).
+move *gen_moves(const Board *b, move *list);
+// Knight, rook, bishop, queen and optionally king moves to target squares.
+move *gen_piece_moves(const Board *b, bitboard targets, move *list, bool with_king);
+// Pushes, double pushes, captures, en passant and promotions to target squares.
+move *gen_pawn_moves(const Board *b, bitboard targets, move *list, bool under_promotions);
+// Castling moves; the side to move must not be in check.
+move *gen_castling(const Board *b, move *list);
+// All legal moves of a side in check.
+move *gen_evasion(const Board *b, move *list);
+
+// 0 no check, 1 direct check, 2 discovered check, for a legal move not yet played.
+int is_check(const Board *b, move m);
+// Quiet checking moves of knights, bishops, rooks and queens.
+move *gen_quiet_checks(const Board *b, move *list);
+
+// Whether a move from elsewhere (the hash table) is legal here: exactly when
+// gen_moves would list it.
+bool move_ok(const Board *b, move m);

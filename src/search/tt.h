@@ -1,0 +1,83 @@
+// The transposition table: one flat array of 16-byte entries, one entry per
+// slot, indexed by the low bits of the full position key.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+enum NodeType { PV_NODE = 0, ALL_NODE = 1, CUT_NODE = 2 };
+
+constexpr int MATE = 30000;
+constexpr int INF = 32767;
+constexpr int MAX_PLY = 128;
+constexpr int MATE_BOUND = MATE - MAX_PLY;  // |score| >= this is a mate score
+
+// One entry, 16 bytes:
+//   word 0 bits 0-61  key    low 62 bits of the position key
+//   word 0 bits 62-63 type   PV_NODE, ALL_NODE or CUT_NODE
+//   eval   static evaluation (-INF when the node was in check)
+//   score  search score, node-relative for mates
+//   best   best move, NoMove when none
+//   depth  remaining depth of the writer (0 or -1 for the quiescence search)
+//   date   generation of the search that wrote or refreshed it
+// An all-zero entry is an empty slot.
+struct TTEntry {
+  uint64_t key_type;
+  int16_t eval;
+  int16_t score;
+  move best;
+  int8_t depth;
+  uint8_t date;
+};
+static_assert(sizeof(TTEntry) == 16);
+
+constexpr uint64_t TT_KEY_MASK = (uint64_t(1) << 62) - 1;
+inline int tt_type(const TTEntry *e) { return int(e->key_type >> 62); }
+
+struct TTable {
+  uint64_t count;   // entries, a power of two; 0 before allocation and after tt_free
+  TTEntry *table;   // null when count is 0
+  uint8_t date;     // generation of the current search
+};
+
+extern TTable TT;
+
+// Resizes to the largest power of two of entries that fits in bytes, keeping
+// the surviving entries and zeroing new ones. Returns false, keeping the
+// largest power-of-two table that could be allocated, when the size cannot be
+// had; callers guarantee at least 1 MB.
+bool tt_alloc(uint64_t bytes);
+void tt_clear();
+void tt_free();
+inline void tt_newsearch() { TT.date++; }
+inline void tt_refresh(TTEntry *e) { e->date = TT.date; }
+
+// Stores a result; an entry of the same position stays when it is deeper and
+// from the current search. Does nothing on a table of zero entries.
+void tt_write(uint64_t key, int score, int eval, int type, int depth, move best);
+
+// The slot's entry if it holds this position, else null.
+inline TTEntry *tt_find(uint64_t key) {
+  if (TT.count == 0) return nullptr;
+  TTEntry *e = &TT.table[key & (TT.count - 1)];
+  return (e->key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) ? e : nullptr;
+}
+
+// Root-relative search score to the node-relative form stored at this ply.
+inline int score_to_tt(int score, int ply) {
+  if (score >= MATE_BOUND) return score + ply;
+  if (score <= -MATE_BOUND) return score - ply;
+  return score;
+}
+
+// Stored node-relative score read back by a node at this ply.
+inline int score_from_tt(int score, int ply) {
+  if (score > MATE_BOUND - 1) return score - ply;
+  if (score < -(MATE_BOUND - 1)) return score + ply;
+  return score;
+}
+
+// Whether a node may return the entry's score at once: exact entries cut PV
+// nodes; bounds cut non-PV nodes, at any depth when a mate score settles it.
+bool tt_cutoff(const TTEntry *e, bool is_pv, int depth, int beta, int ply);
