@@ -102,6 +102,10 @@ bool load_fen(Board *b, const char *fen);
 void write_fen(const Board *b, char *out);  // out needs 82 bytes
 void print_board(const Board *b);
 
+// Plies played since the position was loaded: the current record's index.
+// play() needs a free record above it, so callers stop at GAME_STACK - 1.
+inline int game_ply(const Board *b) { return int(b->st - b->game_stack); }
+
 // Make and unmake (play.cpp). play(b, NoMove) is the null move.
 void play(Board *b, move m);
 void undo(Board *b);

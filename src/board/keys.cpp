@@ -1,0 +1,21 @@
+// Keys of a board computed from scratch; the incremental keys of the current
+// record must always equal these.
+#include "board/board.h"
+
+uint64_t calc_key(const Board *b) {
+  uint64_t k = 0;
+  for (int c = WHITE; c <= BLACK; c++)
+    for (int p = PAWN; p <= KING; p++)
+      for (bitboard x = b->piece_bb[c][p]; x;) k ^= zobrist[c][p][next_bit(&x)];
+  if (b->turn == BLACK) k ^= zobrist_turn;
+  return k;
+}
+
+uint64_t calc_kpkey(const Board *b) {
+  uint64_t k = 0;
+  for (int c = WHITE; c <= BLACK; c++) {
+    for (bitboard x = b->piece_bb[c][PAWN]; x;) k ^= zobrist[c][PAWN][next_bit(&x)];
+    k ^= zobrist[c][KING][b->king_pos[c]];
+  }
+  return k;
+}

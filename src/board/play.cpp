@@ -1,0 +1,118 @@
+// Making and unmaking moves on the per-ply record stack, and draws by rule.
+#include "board/board.h"
+#include "frontend/io.h"
+
+namespace {
+
+// Castling right carried by the rook on each home square, by colour.
+inline int rook_right(int c, int s) {
+  if (c == WHITE) return s == H1 ? 1 : s == A1 ? 2 : 0;
+  return s == H8 ? 4 : s == A8 ? 8 : 0;
+}
+
+// The rook's squares for a castling king move to tsq.
+inline void castle_rook(int tsq, int *from, int *to) {
+  switch (tsq) {
+    case G1: *from = H1, *to = F1; break;
+    case C1: *from = A1, *to = D1; break;
+    case G8: *from = H8, *to = F8; break;
+    default: *from = A8, *to = D8; break;
+  }
+}
+
+}  // namespace
+
+void play(Board *b, move m) {
+  // A full stack would be written past its end; no legal caller gets here.
+  if (b->st == b->game_stack + GAME_STACK - 1) my_fatal("play(): game stack full\n");
+  const int us = b->turn, them = us ^ 1;
+  GameInfo *st = b->st + 1;
+  *st = *b->st;
+  b->st = st;
+  st->rule50++;
+  st->last_move = m;
+  const int fsq = m.fsq, tsq = m.tsq;
+  const int piece = b->piece_on[fsq], capture = b->piece_on[tsq];
+
+  if (m == NoMove) {
+    st->epsq = NO_SQUARE;
+  } else {
+    if (capture != NO_PIECE) {
+      st->rule50 = 0;
+      clear_square(b, them, capture, tsq, true);
+    }
+    clear_square(b, us, piece, fsq, true);
+    set_square(b, us, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq, true);
+    if (piece != PAWN) {
+      st->epsq = NO_SQUARE;
+      if (piece == ROOK) {
+        st->crights &= ~rook_right(us, fsq);
+      } else if (piece == KING) {
+        b->king_pos[us] = tsq;
+        st->crights &= ~(3 << (2 * us));
+        if (tsq == fsq + 2 || tsq == fsq - 2) {
+          int rf, rt;
+          castle_rook(tsq, &rf, &rt);
+          clear_square(b, us, ROOK, rf, true);
+          set_square(b, us, ROOK, rt, true);
+        }
+      }
+    } else {
+      st->rule50 = 0;
+      st->epsq = (tsq == fsq + 16 || tsq == fsq - 16) ? (us == WHITE ? fsq + 8 : fsq - 8) : NO_SQUARE;
+      if (m.ep) clear_square(b, them, PAWN, us == WHITE ? tsq - 8 : tsq + 8, true);
+    }
+    if (capture == ROOK) st->crights &= ~rook_right(them, tsq);
+  }
+
+  b->turn = them;
+  st->key ^= zobrist_turn;
+  st->piece = piece;
+  st->capture = capture;
+
+  st->pinned = hidden_checkers(b, true, them);
+  st->dcheckers = hidden_checkers(b, false, them);
+  calc_attacks(b);
+  st->attacked = st->attacks[us][NO_PIECE];
+  st->checkers = (st->attacked & Bit[b->king_pos[them]]) ? calc_checkers(b, them) : 0;
+}
+
+void undo(Board *b) {
+  const GameInfo *st = b->st;
+  const move m = st->last_move;
+  const int us = b->turn, them = us ^ 1;  // them made the move
+  if (!(m == NoMove)) {
+    const int fsq = m.fsq, tsq = m.tsq, piece = st->piece, capture = st->capture;
+    clear_square(b, them, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq, false);
+    set_square(b, them, piece, fsq, false);
+    if (capture != NO_PIECE) set_square(b, us, capture, tsq, false);
+    if (piece == KING) {
+      b->king_pos[them] = fsq;
+      if (tsq == fsq + 2 || tsq == fsq - 2) {
+        int rf, rt;
+        castle_rook(tsq, &rf, &rt);
+        clear_square(b, them, ROOK, rt, false);
+        set_square(b, them, ROOK, rf, false);
+      }
+    } else if (m.ep) {
+      set_square(b, us, PAWN, them == WHITE ? tsq - 8 : tsq + 8, false);
+    }
+  }
+  b->turn = them;
+  b->st--;
+}
+
+bool board_is_draw(const Board *b) {
+  const bitboard(*p)[6] = b->piece_bb;
+  const GameInfo *st = b->st;
+  if (!(p[WHITE][PAWN] | p[BLACK][PAWN] | p[WHITE][ROOK] | p[BLACK][ROOK] | p[WHITE][QUEEN] |
+        p[BLACK][QUEEN]) &&
+      count_bit(p[WHITE][KNIGHT] | p[WHITE][BISHOP]) <= 1 &&
+      count_bit(p[BLACK][KNIGHT] | p[BLACK][BISHOP]) <= 1)
+    return true;
+  if (st->rule50 > 99) return true;
+  if (st->rule50 < 4) return false;
+  for (int d = 4; d <= st->rule50; d += 2)
+    if ((st - d)->key == st->key) return true;
+  return false;
+}
