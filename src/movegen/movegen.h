@@ -4,12 +4,15 @@
 // node counts depend on it.
 #pragma once
 
+#include "bitboard/magic.h"
 #include "board/board.h"
 
 constexpr int MAX_MOVES = 256;
 
 // All legal moves (the evasions when in check).
 move *gen_moves(const Board *b, move *list);
+// The number of moves gen_moves lists, without writing them (perft's last level).
+int count_moves(const Board *b);
 // Knight, rook, bishop, queen and optionally king moves to target squares.
 move *gen_piece_moves(const Board *b, bitboard targets, move *list, bool with_king);
 // Pushes, double pushes, captures, en passant and promotions to target squares.
@@ -27,3 +30,15 @@ move *gen_quiet_checks(const Board *b, move *list);
 // Whether a move from elsewhere (the hash table) is legal here: exactly when
 // gen_moves would list it.
 bool move_ok(const Board *b, move m);
+
+// Whether a rook, bishop or queen of colour slider sees ksq once an
+// en-passant capture fsq -> tsq has taken the pawn on cap: the two pawns leave
+// their squares and the capturer lands on tsq. With the enemy's colour it
+// tells whether the capture exposes our own king; with ours, whether it
+// uncovers a check.
+inline bool ep_opens_line(const Board *b, int ksq, int fsq, int tsq, int cap, int slider) {
+  bitboard occ = (b->st->occ & ~(Bit[fsq] | Bit[cap])) | Bit[tsq];
+  bitboard queens = b->piece_bb[slider][QUEEN];
+  return (rook_attack(ksq, occ) & RPseudoAttacks[ksq] & (b->piece_bb[slider][ROOK] | queens)) ||
+         (bishop_attack(ksq, occ) & BPseudoAttacks[ksq] & (b->piece_bb[slider][BISHOP] | queens));
+}

@@ -1,0 +1,139 @@
+// Coordinate text both ways, and the short algebraic form.
+#include "movegen_helpers.h"
+
+using namespace mg_test;
+
+namespace {
+
+std::string coord(move m) {
+  char s[6];
+  move_to_string(m, s);
+  return s;
+}
+
+TEST(MoveToString, WritesSquaresAndPromotionLetter) {
+  EXPECT_EQ(coord(make_move(E2, E4)), "e2e4");
+  EXPECT_EQ(coord(make_move(E7, E8, QUEEN)), "e7e8q");
+  EXPECT_EQ(coord(make_move(E7, E8, KNIGHT)), "e7e8n");
+  EXPECT_EQ(coord(make_move(B2, A1, BISHOP)), "b2a1b");
+  EXPECT_EQ(coord(make_move(G7, H8, ROOK)), "g7h8r");
+  EXPECT_EQ(coord(make_move(E1, G1)), "e1g1");
+  EXPECT_EQ(coord(make_move(H8, A1)), "h8a1");
+  // The all-zero code carries PAWN in its promotion field.
+  EXPECT_EQ(coord(NoMove), "a1a1p");
+  EXPECT_EQ(coord(make_move(A7, A8, 7)), "a7a8");
+}
+
+TEST(StringToMove, ReadsPromotionAndEnPassant) {
+  ASSERT_TRUE(load("4k3/4P3/8/3pP3/8/8/8/4K3 w - d6 0 1"));
+  struct Case {
+    const char *text;
+    move expected;
+  } cases[] = {
+      {"e7e8q", make_move(E7, E8, QUEEN)},
+      {"e7e8n", make_move(E7, E8, KNIGHT)},
+      {"e7e8b", make_move(E7, E8, BISHOP)},
+      {"e7e8r", make_move(E7, E8, ROOK)},
+      {"e7e8", make_move(E7, E8)},
+      {"e7e8 e1d1", make_move(E7, E8)},
+      {"e5d6", make_move(E5, D6, NO_PIECE, 1)},
+      {"e5e6", make_move(E5, E6)},
+      {"e1d6", make_move(E1, D6)},  // not a pawn: no ep bit
+      // Malformed texts give NoMove and read nothing past the end.
+      {"", NoMove},
+      {"e", NoMove},
+      {"e2", NoMove},
+      {"e2e", NoMove},
+      {"e9e4", NoMove},
+      {"i2e4", NoMove},
+      {"e2e0", NoMove},
+      {"E2E4", NoMove},
+      {"e7e8Q", NoMove},
+      {"e7e8k", NoMove},
+      {"e7e8p", NoMove},
+      {"e2e4x", NoMove},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    // Copy into an exact-size heap buffer so that the sanitizer build catches
+    // any read past the end of the text.
+    std::string s(c.text);
+    std::vector<char> buf(s.begin(), s.end());
+    buf.push_back('\0');
+    EXPECT_EQ(move_code(parse(buf.data())), move_code(c.expected));
+  }
+}
+
+TEST(StringToMove, KnightOnTheCaptureSquareGetsNoEpBit) {
+  ASSERT_TRUE(load("4k3/8/8/3pN3/8/8/8/4K3 w - d6 0 1"));
+  ASSERT_EQ(board().st->epsq, D6);
+  EXPECT_EQ(move_code(parse("e5d6")), move_code(make_move(E5, D6)));
+}
+
+TEST(StringToMove, ReadsBackEveryLegalMoveItsTextNames) {
+  const char *fens[] = {
+      StartFen,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "8/8/8/3k4/3pP3/8/8/4K3 b - e3 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+  };
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(fen));
+    for (move m : legal_moves(&board())) {
+      EXPECT_EQ(move_code(parse(coord(m).c_str())), move_code(m)) << text(m);
+    }
+  }
+}
+
+TEST(MoveToSan, NamedForms) {
+  struct Case {
+    const char *fen;
+    const char *move;
+    const char *san;
+  } cases[] = {
+      {StartFen, "e2e4", "e4"},
+      {StartFen, "g1f3", "Nf3"},
+      {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5", "exd5"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "OO"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "OOO"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "OOO"},
+      {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", "OOO+"},
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", "e8Q+"},
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "e8N"},
+      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", "axb8Q+"},
+      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", "a8Q"},
+      {"4k3/8/8/8/8/8/5p2/4K3 w - - 0 1", "e1f1", "f1"},
+      {"4k3/8/8/8/8/8/5p2/4K3 w - - 0 1", "e1f2", "xf2"},
+      // Mate gets the same mark as any check.
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "Ra8+"},
+      {"3k4/8/8/8/3N4/8/8/3RK3 w - - 0 1", "d4e6", "Ne6+"},
+      // Disambiguation by file, then by rank when the other piece shares the file.
+      {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "a1d1", "Rad1"},
+      {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
+      {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a5a3", "R5a3"},
+      {"4k3/8/8/8/8/8/1Q6/Q3K3 w - - 0 1", "a1b1", "Qab1"},
+      // Three knights reach c3: only the lowest-numbered other one decides.
+      {"7k/8/8/8/N7/8/N3N3/7K w - - 0 1", "a2c3", "Nac3"},
+      {"7k/8/8/8/N7/8/N3N3/7K w - - 0 1", "a4c3", "N4c3"},
+      {"7k/8/8/8/N7/8/N3N3/7K w - - 0 1", "e2c3", "Nec3"},
+      // A pinned knight that could reach d2 does not count.
+      {"7k/8/2b5/8/8/5N2/8/1N5K w - - 0 1", "b1d2", "Nd2"},
+      {"7k/8/8/8/8/5N2/8/1N5K w - - 0 1", "b1d2", "Nbd2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+    ASSERT_TRUE(load(c.fen));
+    move m = parse(c.move);
+    std::vector<move> legal = legal_moves(&board());
+    ASSERT_NE(std::find(legal.begin(), legal.end(), m), legal.end()) << "not legal";
+    char san[8];
+    move_to_san(&board(), m, san);
+    EXPECT_STREQ(san, c.san);
+  }
+}
+
+}  // namespace
