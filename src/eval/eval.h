@@ -26,3 +26,5 @@ void eval_safety(const Board *b, PhaseScore *s);
 // Builds the king-safety distance table and empties the pawn hash, once.
 void init_eval();
 extern bool EvalInitialized;
+// [colour][square]: king distance to the nearer of b1 and g1 (b8 and g8).
+extern int KingDistanceToSafety[2][64];

@@ -1,0 +1,165 @@
+// The evaluation driver: drawish endings, the sum of the terms, the blend of
+// opening and endgame by the remaining piece material, and the report.
+#include "eval/eval.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "eval/kpk.h"
+
+namespace {
+
+// Both sides' full opening piece material: two knights, two bishops, two
+// rooks and a queen each.
+constexpr float FULL_PHASE = 7120.0f;
+
+// Material and placement from the running sums, or just the kings' placement
+// in a drawish ending without pawns.
+void eval_material(const Board *b, int drawish, PhaseScore *score) {
+  for (int c = WHITE; c <= BLACK; c++) {
+    if (drawish == 1) {
+      int i = psq_index(c, b->king_pos[c]);
+      score->op[c] = int16_t(PSQTable[0][KING][i]);
+      score->eg[c] = int16_t(PSQTable[1][KING][i]);
+    } else {
+      int pair = count_bit(b->piece_bb[c][BISHOP]) > 1 ? 50 : 0;
+      score->op[c] = int16_t(b->st->psq[c][0] + pair);
+      score->eg[c] = int16_t(b->st->psq[c][1] + pair);
+    }
+  }
+}
+
+// Single-precision blend for the side to move, truncated toward zero.
+int blend(const Board *b, const PhaseScore &s) {
+  const int us = b->turn, them = us ^ 1;
+  float phase = float(b->st->piece_psq[WHITE] + b->st->piece_psq[BLACK]) / FULL_PHASE;
+  float w_op, w_eg;
+  if (phase < 0.0f) {
+    w_op = 0.0f;
+    w_eg = 1.0f;
+  } else if (phase > 1.0f) {
+    w_op = 1.0f;
+    w_eg = 0.0f;
+  } else {
+    w_eg = 1.0f - phase;
+    w_op = 1.0f - w_eg;
+  }
+  // Separate statements: each product is rounded to float before the sum,
+  // never fused into one multiply-add.
+  const float op = w_op * float(s.op[us] - s.op[them]);
+  const float eg = w_eg * float(s.eg[us] - s.eg[them]);
+  const float v = op + eg;
+  return int(v);
+}
+
+void add(PhaseScore *to, const PhaseScore &from) {
+  for (int c = WHITE; c <= BLACK; c++) {
+    to->op[c] += from.op[c];
+    to->eg[c] += from.eg[c];
+  }
+}
+
+void add_tempo(const Board *b, PhaseScore *s) {
+  s->op[b->turn] += 9;
+  s->eg[b->turn] += 4;
+}
+
+void print_line(const char *name, const PhaseScore &s) {
+  printf("%s = W(%d, %d) B(%d, %d)\n", name, s.op[WHITE], s.eg[WHITE], s.op[BLACK], s.eg[BLACK]);
+}
+
+}  // namespace
+
+int is_drawish(const Board *b) {
+  const bitboard pawns = b->piece_bb[WHITE][PAWN] | b->piece_bb[BLACK][PAWN];
+  if (pawns) {
+    if (pawns & (pawns - 1)) return 0;
+    if (count_bit(b->st->occ) > 3) return 0;
+    // King and pawn against king: look it up as a white pawn on files a-d.
+    const int s = (b->piece_bb[WHITE][PAWN]) ? WHITE : BLACK;
+    int w = b->king_pos[s], k = b->king_pos[s ^ 1], p = first_bit(pawns);
+    const int m = b->turn == s ? 0 : 1;
+    if (s == BLACK) w ^= 56, k ^= 56, p ^= 56;
+    if ((p & 7) > 3) w ^= 7, k ^= 7, p ^= 7;
+    return probe_kpk(w, p, k, m) ? 0 : 2;
+  }
+
+  int n[2], r[2], q[2], minors[2];
+  for (int c = WHITE; c <= BLACK; c++) {
+    n[c] = count_bit(b->piece_bb[c][KNIGHT]);
+    r[c] = count_bit(b->piece_bb[c][ROOK]);
+    q[c] = count_bit(b->piece_bb[c][QUEEN]);
+    minors[c] = n[c] + count_bit(b->piece_bb[c][BISHOP]);
+  }
+  const int mw = minors[WHITE], mb = minors[BLACK];
+  if (q[WHITE] == q[BLACK] && r[WHITE] == r[BLACK] && q[WHITE] + r[WHITE] <= 1)
+    return (abs(mw - mb) <= 1 || (n[WHITE] == 2 && mb <= 2) || (n[BLACK] == 2 && mw <= 2)) ? 1 : 0;
+  if (q[WHITE] == q[BLACK] && ((r[WHITE] == r[BLACK] + 1 && (mb - mw == 1 || mb - mw == 2)) ||
+                               (r[BLACK] == r[WHITE] + 1 && (mw - mb == 1 || mw - mb == 2))))
+    return 1;
+  if (q[WHITE] == q[BLACK] + 1 && r[BLACK] == r[WHITE] + 2 && mw == mb) return 1;
+  if (q[BLACK] == q[WHITE] + 1 && r[WHITE] == r[BLACK] + 2 && mw == mb) return 1;
+  return 0;
+}
+
+void eval_hanging(const Board *b, PhaseScore *score) {
+  const GameInfo *st = b->st;
+  for (int us = WHITE; us <= BLACK; us++) {
+    const int them = us ^ 1;
+    const bitboard pawns = b->piece_bb[us][PAWN];
+    // Pieces attacked and not held by a pawn (or hit by one); pawns attacked
+    // and defended by nothing.
+    const bitboard weak_pieces = b->all_bb[us] & ~pawns &
+                                 (~st->attacks[us][PAWN] | st->attacks[them][PAWN]);
+    const bitboard weak_pawns = pawns & ~st->attacks[us][NO_PIECE];
+    for (bitboard h = st->attacks[them][NO_PIECE] & (weak_pieces | weak_pawns); h;) {
+      int k = b->piece_on[next_bit(&h)];
+      score->op[us] -= Material[0][k] / 32 + 5;
+      score->eg[us] -= Material[1][k] / 32 + 10;
+    }
+  }
+}
+
+int calc_eval(const Board *b) {
+  PhaseScore s{};
+  const int d = is_drawish(b);
+  if (d == 2) return 0;
+  eval_material(b, d, &s);
+  if (d == 0) {
+    eval_pawns(b, &s);
+    eval_pieces(b, &s);
+  }
+  eval_mobility(b, &s);
+  eval_hanging(b, &s);
+  eval_safety(b, &s);
+  add_tempo(b, &s);
+  return blend(b, s);
+}
+
+void print_eval(const Board *b) {
+  PhaseScore material{}, pawns{}, pieces{}, mobility{}, hanging{}, safety{};
+  const int d = is_drawish(b);
+  if (d != 2) eval_material(b, d, &material);
+  if (d == 0) {
+    eval_pawns(b, &pawns);
+    eval_pieces(b, &pieces);
+  }
+  eval_mobility(b, &mobility);
+  eval_hanging(b, &hanging);
+  eval_safety(b, &safety);
+
+  PhaseScore total{};
+  for (const PhaseScore *t : {&material, &mobility, &pieces, &pawns, &hanging, &safety}) add(&total, *t);
+  add_tempo(b, &total);
+
+  if (d == 2) printf("draw recognized\n");
+  print_line("material", material);
+  print_line("mobility", mobility);
+  print_line("pieces", pieces);
+  print_line("pawns", pawns);
+  print_line("hanging", hanging);
+  print_line("safety", safety);
+  print_line("total", total);
+  printf("=> eval: %d\n", blend(b, total));
+}

@@ -1,0 +1,24 @@
+// Shared set-up for the evaluation tests: the engine tables, one test board,
+// and readable forms of the scores.
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+#include "eval/eval.h"
+
+// Builds every table the evaluation needs (idempotent).
+void init_eval_tables();
+
+// The board of the evaluation tests, loaded from fen (the test fails on a bad
+// FEN).
+Board *load(const char *fen);
+
+// "W(op, eg) B(op, eg)", the report's notation.
+std::string terms(const PhaseScore &s);
+
+// One term function applied to a zeroed record.
+std::string term(void (*fn)(const Board *, PhaseScore *), const Board *b);
+
+// Everything print_eval writes.
+std::string report(const Board *b);

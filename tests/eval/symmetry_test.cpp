@@ -1,0 +1,82 @@
+// A position and its colour-mirrored twin (ranks reversed, colours and side
+// to move swapped) evaluate alike, term by term with the colours exchanged.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "eval_support.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+Board Game;  // the playout board; the mirror goes to the shared test board
+
+std::string mirror_fen(const std::string &fen) {
+  std::istringstream in(fen);
+  std::string placement, side, castling, ep;
+  in >> placement >> side >> castling >> ep;
+  std::string ranks[8], out;
+  std::istringstream pr(placement);
+  for (int i = 0; i < 8; i++) std::getline(pr, ranks[i], '/');
+  for (int i = 7; i >= 0; i--) {
+    for (char &ch : ranks[i]) ch = isupper(ch) ? char(tolower(ch)) : char(toupper(ch));
+    out += ranks[i] + (i ? "/" : "");
+  }
+  out += side == "w" ? " b " : " w ";
+  if (castling == "-") {
+    out += "-";
+  } else {
+    for (char want : std::string("KQkq")) {
+      char from = isupper(want) ? char(tolower(want)) : char(toupper(want));
+      if (castling.find(from) != std::string::npos) out += want;
+    }
+  }
+  if (ep == "-") out += " -";
+  else out += std::string(" ") + ep[0] + char('1' + '8' - ep[1]);
+  return out + " 0 1";
+}
+
+PhaseScore swapped(const PhaseScore &s) { return PhaseScore{{s.op[BLACK], s.op[WHITE]}, {s.eg[BLACK], s.eg[WHITE]}}; }
+
+TEST(Symmetry, MirrorFenHelper) {
+  EXPECT_EQ(mirror_fen("r3k2r/8/8/3pP3/8/8/8/R3K3 w Qkq d6 0 1"), "r3k3/8/8/8/3Pp3/8/8/R3K2R b KQq d3 0 1");
+}
+
+TEST(Symmetry, RandomPlayoutsEvaluateAsTheirMirrors) {
+  init_eval_tables();
+  void (*const terms_fns[])(const Board *, PhaseScore *) = {eval_pawns, eval_pieces, eval_mobility, eval_hanging,
+                                                             eval_safety};
+  std::mt19937 rng(20240607);
+  int checked = 0;
+  for (int game = 0; game < 12; game++) {
+    ASSERT_TRUE(load_fen(&Game, StartFen));
+    for (int ply = 0; ply < 300; ply++) {
+      move list[MAX_MOVES];
+      int n = int(gen_moves(&Game, list) - list);
+      if (n == 0) break;
+      play(&Game, list[rng() % n]);
+      if (ply % 4 != 3) continue;
+      char fen[82];
+      write_fen(&Game, fen);
+      const std::string twin = mirror_fen(fen);
+      const int value = calc_eval(&Game), drawish = is_drawish(&Game);
+      std::string own_terms[5];
+      for (int t = 0; t < 5; t++) {
+        PhaseScore s{};
+        terms_fns[t](&Game, &s);
+        own_terms[t] = terms(swapped(s));
+      }
+      const Board *m = load(twin.c_str());
+      ASSERT_EQ(calc_eval(m), value) << fen << "  vs  " << twin;
+      ASSERT_EQ(is_drawish(m), drawish) << fen;
+      for (int t = 0; t < 5; t++) ASSERT_EQ(term(terms_fns[t], m), own_terms[t]) << "term " << t << ": " << fen;
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 300);
+}
+
+}  // namespace
