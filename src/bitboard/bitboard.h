@@ -41,10 +41,30 @@ inline int next_bit(bitboard *b) {
   return s;
 }
 
-inline int count_bit(bitboard b) { return std::popcount(b); }
+// Number of members. Without the hardware instruction the standard call goes
+// to a library routine; the parallel bit sum is faster and exact.
+inline int count_bit(bitboard b) {
+#ifdef __POPCNT__
+  return std::popcount(b);
+#else
+  b = b - ((b >> 1) & 0x5555555555555555ull);
+  b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((b * 0x0101010101010101ull) >> 56);
+#endif
+}
 
-// Same result as count_bit for sets of at most 15 members, its only callers.
-inline int count_bit_max15(bitboard b) { return std::popcount(b); }
+// Number of members of a set of at most 15 (mobility-sized sets): the sum
+// skips the byte step, which is exact only up to 15.
+inline int count_bit_max15(bitboard b) {
+#ifdef __POPCNT__
+  return std::popcount(b);
+#else
+  b = b - ((b >> 1) & 0x5555555555555555ull);
+  b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+  return int((b * 0x1111111111111111ull) >> 60);
+#endif
+}
 
 void print_bitboard(bitboard b);
 

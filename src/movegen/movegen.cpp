@@ -10,19 +10,6 @@
 
 namespace {
 
-// Number of squares in x. Without a hardware instruction the standard call
-// goes to a library routine; the parallel bit sum is faster and exact.
-inline int popcount(bitboard x) {
-#ifdef __POPCNT__
-  return std::popcount(x);
-#else
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return int((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-
 struct ListSink {
   move *list;
   // fsq -> every square of to, ascending; the constant part of the code is
@@ -36,7 +23,7 @@ struct ListSink {
 
 struct CountSink {
   int n = 0;
-  void add(int, bitboard to) { n += popcount(to); }
+  void add(int, bitboard to) { n += count_bit(to); }
   void add(move) { n++; }
 };
 
@@ -106,7 +93,7 @@ void pawn_moves(const Board *b, bitboard targets, Sink &out, bool under_promotio
   // destination; a square attacked by two pawns gives two captures.
   if (!(pinned & pawns) && !(dest & promo_rank) && !(epsq != NO_SQUARE && (dest & Bit[epsq]))) {
     if constexpr (Counting<Sink>) {
-      out.n += popcount(dest & (single | dbl)) + popcount(dest & west) + popcount(dest & east);
+      out.n += count_bit(dest & (single | dbl)) + count_bit(dest & west) + count_bit(dest & east);
     } else {
       // Each kind of move writes its code into the slot of its destination,
       // and one pass over the destinations reads them out in square order.
