@@ -1,0 +1,91 @@
+#include "search/order.h"
+
+#include <cstring>
+
+#include "board/see.h"
+#include "movegen/movegen.h"
+
+int History[2][6][64];
+
+namespace {
+
+// Ordering ranks: most valuable victim first, least valuable attacker first.
+constexpr int victim_value[7] = {1, 2, 2, 3, 4, 0, 0};
+constexpr int attacker_value[6] = {4, 3, 3, 2, 1, 5};
+
+// Base of the tactical scores: a losing capture scores TacticalBase + see, so
+// one that loses less than 1016 still sorts above the killers.
+constexpr int TacticalBase = 3016;
+
+}  // namespace
+
+void clear_history() { std::memset(History, 0, sizeof(History)); }
+
+void history_update(const Board *b, move m, int bonus) {
+  int &e = History[b->turn][b->piece_on[m.fsq]][m.tsq];
+  e += bonus;
+  if (e > 1999 || e < -1999) {
+    int *h = &History[0][0][0];
+    for (int i = 0; i < 2 * 6 * 64; i++) h[i] /= 2;
+  }
+}
+
+void gen_msl(const Board *b, MoveSortList *list, int mode, const SearchInfo *info) {
+  const GameInfo *st = b->st;
+  int us = b->turn, them = us ^ 1;
+  bool in_check = st->checkers != 0;
+  move moves[256];
+  move *end;
+  if (in_check) {
+    end = gen_evasion(b, moves);
+  } else if (mode == 0) {
+    bitboard targets = ~b->all_bb[us];
+    end = gen_piece_moves(b, targets, moves, true);
+    end = gen_pawn_moves(b, targets, end, true);
+    end = gen_castling(b, end);
+  } else {
+    end = gen_piece_moves(b, b->all_bb[them], moves, true);
+    end = gen_pawn_moves(b, (b->all_bb[them] | PPromotionRank[us]) & ~b->all_bb[us], end, false);
+    if (mode == 1) {
+      end = gen_castling(b, end);
+      end = gen_quiet_checks(b, end);
+    }
+  }
+
+  int count = int(end - moves);
+  list->count = count;
+  list->idx = 0;
+  bool plain_tactics = mode == 2 && !in_check;
+  bitboard pawn_attacks = st->attacks[them][PAWN];
+  for (int i = 0; i < count; i++) {
+    move m = moves[i];
+    MoveSortItem *it = &list->items[i];
+    it->m = m;
+    it->see = SEE_UNKNOWN;
+    int piece = b->piece_on[m.fsq];
+    int victim = b->piece_on[m.tsq];
+    if (m == info->tt_move) {
+      it->score = 32767;
+    } else if (victim == NO_PIECE && !m.ep && m.promotion == NO_PIECE) {
+      if (m == info->killer[0]) {
+        it->score = 2000;
+      } else if (m == info->killer[1]) {
+        it->score = 1999;
+      } else {
+        int h = History[us][piece][m.tsq];
+        // Unproven pieces stepping where a pawn can take them go last.
+        if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
+        it->score = h;
+      }
+    } else {
+      int mvv_lva = attacker_value[piece] + 8 * (victim_value[victim] + victim_value[m.promotion]);
+      if (plain_tactics) {
+        it->score = mvv_lva;
+      } else {
+        int s = see_move(b, m);
+        it->see = s;
+        it->score = s < 0 ? TacticalBase + s : TacticalBase + mvv_lva;
+      }
+    }
+  }
+}

@@ -1,0 +1,72 @@
+// Move ordering: the history table of quiet moves and the scored move list
+// that both searches take their moves from, best first.
+#pragma once
+
+#include "board/board.h"
+#include "board/see.h"
+#include "search/search.h"
+
+// [colour that moved][kind of the moving piece][to-square]; zeroed per search.
+extern int History[2][6][64];
+
+void clear_history();
+
+// The history entry of a move of the side to move.
+inline int get_history(const Board *b, move m) {
+  return History[b->turn][b->piece_on[m.fsq]][m.tsq];
+}
+
+// Adds bonus to the move's entry; when it leaves -1999..1999 the whole table
+// is halved, which is the table's only ageing.
+void history_update(const Board *b, move m, int bonus);
+
+constexpr int SEE_UNKNOWN = -32767;  // MoveSortItem::see not yet computed
+
+struct MoveSortItem {
+  move m;
+  int see;    // see_move() of m, or SEE_UNKNOWN
+  int score;  // ordering key, larger first
+};
+
+struct MoveSortList {
+  MoveSortItem items[256];
+  int idx;    // moves already handed out
+  int count;  // moves generated
+};
+
+// The item's exchange estimate, worked out on first use.
+inline int item_see(const Board *b, MoveSortItem *it) {
+  if (it->see == SEE_UNKNOWN) it->see = see_move(b, it->m);
+  return it->see;
+}
+
+// A move is quiet when it captures nothing (en passant included) and does
+// not promote.
+inline bool is_quiet(const Board *b, move m) {
+  return b->piece_on[m.tsq] == NO_PIECE && !m.ep && m.promotion == NO_PIECE;
+}
+
+// Fills the list with the moves of the mode, scored; idx = 0. Mode 0: all
+// legal moves; 1: captures, queen promotions, castling and quiet checks;
+// 2: captures and queen promotions. In check every mode gives the evasions.
+void gen_msl(const Board *b, MoveSortList *list, int mode, const SearchInfo *info);
+
+// The next move by score, or null when all have been handed out. Each pick
+// sweeps the rest of the list once, swapping any strictly better item to the
+// front; the items before idx are the moves handed out, in order.
+inline MoveSortItem *next_move(MoveSortList *list) {
+  int i = list->idx;
+  if (i >= list->count) return nullptr;
+  MoveSortItem *items = list->items;
+  int best = items[i].score;
+  for (int j = i + 1; j < list->count; j++) {
+    if (items[j].score > best) {
+      MoveSortItem t = items[i];
+      items[i] = items[j];
+      items[j] = t;
+      best = items[i].score;
+    }
+  }
+  list->idx = i + 1;
+  return &items[i];
+}

@@ -1,0 +1,101 @@
+// The quiescence search: captures, promotions and (at its first ply) quiet
+// checks and castling, with stand-pat on the static evaluation; all evasions
+// when in check.
+#include <algorithm>
+
+#include "board/see.h"
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "search/order.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
+  info->best = NoMove;
+  info->tt_move = NoMove;
+  info->reduction = 0;
+  uint64_t key = get_key(b);
+  prefetch_entry(key);  // the probe below would otherwise wait for memory
+  if ((++node_count & 1023) == 0) check_limits();
+
+  if (board_is_draw(b)) return 0;
+  if (ply > MAX_PLY - 2) return 0;  // the children need the last stack entry
+
+  int alpha2 = std::max(alpha, ply - MATE);
+  int beta2 = std::min(beta, MATE - 1 - ply);
+  if (alpha2 >= beta2) return alpha2;
+
+  bool in_check = b->st->checkers != 0;
+  int eval;
+  if (TTEntry *e = tt_find(key)) {
+    if (tt_cutoff(e, is_pv, depth, beta2, ply)) {
+      tt_refresh(e);
+      return score_from_tt(e->score, ply);
+    }
+    eval = e->eval;
+    info->tt_move = e->best;
+  } else {
+    eval = in_check ? -INF : calc_eval(b);
+  }
+
+  // Stand pat (never in check, where eval is -INF).
+  int best = eval;
+  if (eval > alpha2) {
+    if (eval >= beta2) return eval;
+    alpha2 = eval;
+  }
+
+  MoveSortList list;
+  gen_msl(b, &list, depth >= 0 ? 1 : 2, info);
+  int fut_base = eval + 25;
+
+  while (alpha2 < beta2) {
+    MoveSortItem *it = next_move(&list);
+    if (!it) break;
+    if (abort_search) return best;
+    move m = it->m;
+    int chk = is_check(b, m);
+
+    // The exchange estimate is worked out only where a rule needs it.
+    if (!in_check) {
+      if (!is_pv) {
+        if (chk == 0) {
+          // Delta pruning: even winning the victim cannot lift the score.
+          int fut = fut_base + Material[1][b->piece_on[m.tsq]];
+          if (m.ep)
+            fut += 100;
+          else if (m.promotion != NO_PIECE)
+            fut += Material[1][m.promotion] - 85;
+          if (fut <= alpha2) {
+            best = std::max(best, fut);
+            continue;
+          }
+          int see = item_see(b, it);
+          if (depth < 0 && fut_base <= alpha2 && see <= 0) continue;
+          if (see < 0) continue;
+        } else if (chk == 1 && item_see(b, it) < 0) {
+          continue;  // a direct check that loses material
+        }
+      }
+    } else if (!is_pv && chk <= 1 && best > -MATE_BOUND && is_quiet(b, m) && item_see(b, it) < 0) {
+      continue;  // some evasion already avoids a mate score
+    }
+
+    prefetch_child(b, m);
+    play(b, m);
+    int s = -qsearch(b, -beta2, -alpha2, depth - 1, ply + 1, is_pv, info + 1);
+    undo(b);
+    if (s > best) {
+      best = s;
+      info->best = m;
+      alpha2 = std::max(alpha2, s);
+    }
+  }
+
+  if (abort_search) return best;
+  if (list.count == 0) return in_check ? ply - MATE : best;
+
+  int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
+  tt_write(key, score_to_tt(best, ply), eval, type, depth >= 0 ? 0 : -1, info->best);
+  return best;
+}

@@ -1,0 +1,252 @@
+// The principal search: fail-soft principal-variation alpha-beta with the
+// transposition table, mate-distance pruning, razoring, static eval pruning,
+// null move, internal iterative deepening, check and single-reply
+// extensions, futility pruning at the last ply, late-move reductions, and
+// the killer and history updates. Also the search-control globals.
+#include "search/search.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "board/see.h"
+#include "eval/eval.h"
+#include "frontend/io.h"
+#include "movegen/movegen.h"
+#include "movegen/notation.h"
+#include "search/order.h"
+#include "search/tt.h"
+
+uint64_t node_count;
+uint64_t node_limit;
+int64_t start_clock;
+int64_t time_clock;
+bool abort_search;
+bool Verbose = true;
+void (*search_poll)();
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void check_limits() {
+  if (node_limit != 0 && node_count >= node_limit)
+    abort_search = true;
+  else if (time_clock != 0 && now_ms() >= start_clock + time_clock)
+    abort_search = true;
+  else if (search_poll)
+    search_poll();
+}
+
+namespace {
+
+// Depth from which a node without a table move searches itself shallower
+// first to find one; by is_pv.
+constexpr int IIDDepth[2] = {7, 4};
+
+// Ranks 1 to 4 and ranks 5 to 8: each colour's own half of the board.
+constexpr bitboard HalfBoard[2] = {0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull};
+
+inline bool is_mate_bound(int v) { return v > MATE_BOUND - 1 || v < -(MATE_BOUND - 1); }
+
+}  // namespace
+
+int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
+  if (depth <= 0) return qsearch(b, alpha, beta, depth, ply, is_pv, info);
+
+  info->best = NoMove;
+  info->tt_move = NoMove;
+  info->reduction = 0;
+  uint64_t key = get_key(b);
+  prefetch_entry(key);  // the probe below would otherwise wait for memory
+  if ((++node_count & 1023) == 0) check_limits();
+
+  if (ply > 0) {
+    if (board_is_draw(b)) return 0;
+    if (ply > MAX_PLY - 3) return 0;  // keeps every child within the stack
+  }
+
+  int alpha2 = std::max(alpha, ply - MATE);
+  int beta2 = std::min(beta, MATE - 1 - ply);
+  if (alpha2 >= beta2) return alpha2;
+
+  const GameInfo *st = b->st;
+  int us = b->turn, them = us ^ 1;
+  bool in_check = st->checkers != 0;
+  int eval;
+  if (TTEntry *e = tt_find(key)) {
+    if (ply > 0 && tt_cutoff(e, is_pv, depth, beta2, ply)) {
+      tt_refresh(e);
+      return score_from_tt(e->score, ply);
+    }
+    eval = e->eval;
+    if (e->depth >= 1) info->tt_move = e->best;
+  } else {
+    eval = in_check ? -INF : calc_eval(b);
+  }
+
+  bool beta_mate = is_mate_bound(beta2);
+
+  // Razoring: far below beta, let the quiescence search confirm the fail low.
+  if (!is_pv && depth <= 3 && !beta_mate && !in_check) {
+    int t = beta2 - 85 * (depth - 1) / 4 - 170;
+    if (eval < t) {
+      int v = qsearch(b, t - 1, t, 0, ply + 1, false, info + 1);
+      if (v < t) return v;
+    }
+  }
+
+  // Static eval pruning: far above beta with at most one piece in danger.
+  if (depth <= 3 && !beta_mate && !in_check) {
+    int v = eval - 255 * depth;
+    if (v >= beta2) {
+      bitboard threats = (b->all_bb[us] & ~b->piece_bb[us][PAWN] & ~b->piece_bb[us][KING] &
+                          st->attacks[them][PAWN]) |
+                         (b->piece_bb[them][PAWN] & PInitialRank[us]);
+      if ((threats & (threats - 1)) == 0) return v;
+    }
+  }
+
+  // Null move, for a side that has a piece besides king and pawns.
+  if (!is_pv && !in_check && !beta_mate && (eval >= beta2 || depth <= depth / 4 + 3) &&
+      st->piece_psq[us] != 0) {
+    int R = 3 + depth / 4 + (eval - 84 > beta2 ? 1 : 0);
+    play(b, NoMove);
+    int v = -search(b, -beta2, -alpha2, depth - R, ply + 1, false, info + 1);
+    undo(b);
+    if (v >= beta2) return v > MATE_BOUND - 1 ? beta2 : v;
+  }
+
+  // Internal iterative deepening: find a move to try first.
+  if (depth >= IIDDepth[is_pv] && info->tt_move == NoMove) {
+    if (is_pv) {
+      search(b, alpha2, beta2, depth - 2, ply, true, info);
+      info->tt_move = info->best;
+    } else if (!in_check && eval + 85 >= beta2) {
+      search(b, alpha2, beta2, depth / 2, ply, false, info);
+      info->tt_move = info->best;
+    }
+  }
+
+  MoveSortList list;
+  gen_msl(b, &list, 0, info);
+  int best = -INF;
+  int best_idx = -1;
+  int late = 0;
+
+  while (alpha2 < beta2) {
+    MoveSortItem *it = next_move(&list);
+    if (!it) break;
+    int k = list.idx;
+    if (abort_search) return best;
+    move m = it->m;
+    int chk = is_check(b, m);
+
+    if (ply == 0 && Verbose && node_count > 65535) {
+      char text[6];
+      move_to_string(m, text);
+      my_send("info currmove %s currmovenumber %d\n", text, k);
+    }
+
+    int piece = b->piece_on[m.fsq];
+    int victim = b->piece_on[m.tsq];
+    bool quiet = victim == NO_PIECE && !m.ep && m.promotion == NO_PIECE;
+
+    // Futility at the last ply: even the victim cannot reach alpha.
+    if (depth == 1 && list.count > 1 && chk == 0 && !in_check) {
+      int fut = eval + 100 + Material[1][victim];
+      if (m.ep)
+        fut += 100;
+      else if (m.promotion != NO_PIECE)
+        fut += Material[1][m.promotion] - 85;
+      if (fut <= alpha2) {
+        best = std::max(best, fut);
+        continue;
+      }
+    }
+
+    // The exchange estimate is not needed before this point.
+    int see = item_see(b, it);
+    int ext = (list.count == 1 || chk == 2 || (chk == 1 && see >= 0)) ? 1 : 0;
+    bool killer = m == info->killer[0] || m == info->killer[1];
+    bool pawn_push = piece == PAWN && (HalfBoard[them] & Bit[m.tsq]) &&
+                     !(PassedPawnMask[us][m.tsq] & b->piece_bb[them][PAWN]) &&
+                     !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && see >= 0;
+    bool bad_tactical = !quiet && see < 0;
+
+    int r = 0;
+    if (k == 1 || ext || killer || pawn_push) {
+      if (!bad_tactical) late++;
+    } else if (bad_tactical) {
+      r = 1;
+    } else {
+      int h = quiet ? get_history(b, m) : 0;
+      late++;
+      if (quiet && (h < 0 || (h == 0 && see < 0))) {
+        r = 1;
+        bool castling = piece == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq);
+        if (late >= 6 / depth + 4 && !castling) r = 2;
+      }
+    }
+    info->reduction = r;
+
+    int new_depth = depth - 1 + ext;
+    prefetch_child(b, m);
+    play(b, m);
+
+    // Threat exception: a safe move that attacks the enemy queen with
+    // something other than our own queen is searched at full depth.
+    if (new_depth <= 6 && r > 0) {
+      const GameInfo *ns = b->st;
+      bitboard to = Bit[m.tsq];
+      bool safe = !(ns->attacks[them][NO_PIECE] & to) ||
+                  ((ns->attacks[us][NO_PIECE] & to) && !(ns->attacks[them][PAWN] & to));
+      if (safe && (ns->attacks[us][NO_PIECE] & ~ns->attacks[us][QUEEN] & b->piece_bb[them][QUEEN])) r = 0;
+    }
+
+    int v;
+    if (is_pv && k == 1) {
+      v = -search(b, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
+    } else {
+      v = -search(b, -alpha2 - 1, -alpha2, new_depth - r, ply + 1, false, info + 1);
+      if (is_pv) {
+        if (v > alpha2) {
+          v = -search(b, -beta2, -alpha2, new_depth - r, ply + 1, true, info + 1);
+          if (v > alpha2 && r > 0) v = -search(b, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
+        }
+      } else if (v > alpha2 && r > 0) {
+        v = -search(b, -beta2, -alpha2, new_depth, ply + 1, false, info + 1);
+      }
+    }
+    undo(b);
+
+    if (v > best) {
+      best = v;
+      best_idx = k - 1;
+      info->best = m;
+      alpha2 = std::max(alpha2, v);
+    }
+  }
+
+  if (abort_search) return best;
+  if (list.count == 0) return in_check ? ply - MATE : 0;
+  // A forced reply needs no deeper look: the driver stops after this iteration.
+  if (ply == 0 && list.count == 1) abort_search = true;
+
+  int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
+  tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
+
+  if (best_idx < 0 || !is_quiet(b, info->best)) return best;
+
+  if (info->best != info->killer[0]) {
+    info->killer[1] = info->killer[0];
+    info->killer[0] = info->best;
+  }
+  int bonus = depth * depth;
+  history_update(b, info->best, bonus);
+  for (int i = 0; i < best_idx; i++) {
+    move q = list.items[i].m;
+    if (is_quiet(b, q)) history_update(b, q, -bonus);
+  }
+  return best;
+}

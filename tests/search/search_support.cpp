@@ -1,0 +1,62 @@
+#include "search_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "bitboard/bitboard.h"
+#include "bitboard/zobrist.h"
+#include "eval/eval.h"
+#include "eval/kpk.h"
+#include "eval/psq.h"
+#include "search/tt.h"
+
+namespace search_test {
+
+void init_engine() {
+  init_bitboard();
+  init_psq();
+  init_zobrist();
+  init_kpk();
+  init_eval();
+  if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
+}
+
+::testing::AssertionResult load(Board *b, const char *fen) {
+  if (load_fen(b, fen)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "load_fen refused \"" << fen << "\"";
+}
+
+void StdoutCapture::start() {
+  fflush(stdout);
+  file_ = tmpfile();
+  saved_ = dup(1);
+  dup2(fileno(file_), 1);
+}
+
+std::vector<std::string> StdoutCapture::stop() {
+  std::vector<std::string> lines;
+  if (!file_) return lines;
+  fflush(stdout);
+  dup2(saved_, 1);
+  close(saved_);
+  saved_ = -1;
+  rewind(file_);
+  std::string line;
+  for (int c; (c = fgetc(file_)) != EOF;) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += char(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  fclose(file_);
+  file_ = nullptr;
+  return lines;
+}
+
+StdoutCapture::~StdoutCapture() { stop(); }
+
+}  // namespace search_test

@@ -1,0 +1,33 @@
+// Shared set-up for the search tests: the engine's tables, a board of the
+// tests' own, and standard output captured in-process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+
+namespace search_test {
+
+// Builds every table the search needs (once) and sizes the hash table.
+void init_engine();
+
+// Loads a FEN onto b; fails the test when it cannot.
+::testing::AssertionResult load(Board *b, const char *fen);
+
+// Everything written to standard output between start() and stop(), split
+// into lines (the library's buffer is flushed at both ends).
+class StdoutCapture {
+ public:
+  void start();
+  std::vector<std::string> stop();
+  ~StdoutCapture();
+
+ private:
+  int saved_ = -1;
+  FILE *file_ = nullptr;
+};
+
+}  // namespace search_test

@@ -1,0 +1,409 @@
+// The searches and the iterative-deepening driver: mate scores, the info
+// lines, the limits, and what a search must leave untouched.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "movegen/notation.h"
+#include "search/id.h"
+#include "search/order.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "search_support.h"
+#include "support/board_check.h"
+
+namespace {
+
+using search_test::load;
+using search_test::StdoutCapture;
+
+constexpr SearchLimits NoLimits{0, 0};
+
+class SearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { search_test::init_engine(); }
+  void SetUp() override {
+    if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
+    tt_clear();
+    Verbose = false;
+    search_poll = nullptr;
+  }
+  void TearDown() override {
+    Verbose = true;
+    search_poll = nullptr;
+  }
+
+  // Runs id_loop with standard output captured; returns the lines written.
+  std::vector<std::string> run(const SearchLimits &limits, uint64_t nodes, int depth, move *best = nullptr) {
+    StdoutCapture cap;
+    cap.start();
+    move m = id_loop(&b, &limits, nodes, depth);
+    if (best) *best = m;
+    return cap.stop();
+  }
+  static std::vector<std::string> score_lines(const std::vector<std::string> &lines) {
+    std::vector<std::string> out;
+    for (const std::string &l : lines)
+      if (l.rfind("info score ", 0) == 0) out.push_back(l);
+    return out;
+  }
+  static std::string text(move m) {
+    char t[6];
+    move_to_string(m, t);
+    return t;
+  }
+  static inline Board b;
+};
+
+// The text of a score line between "info score " and " depth".
+std::string score_of(const std::string &line) {
+  size_t a = std::strlen("info score "), e = line.find(" depth ");
+  return e == std::string::npos ? line : line.substr(a, e - a);
+}
+
+int depth_of(const std::string &line) {
+  size_t p = line.find(" depth ");
+  return p == std::string::npos ? -1 : std::atoi(line.c_str() + p + 7);
+}
+
+TEST_F(SearchTest, FindsMatesWithTheirDistance) {
+  struct Case {
+    const char *name;
+    const char *fen;
+    const char *score;
+  };
+  const Case cases[] = {
+      {"back rank", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", "mate 1"},
+      {"queen takes f7", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq -", "mate 1"},
+      {"black queen to h4", "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3", "mate 1"},
+      {"smothered king", "6rk/6pp/8/6N1/8/8/8/6K1 w - -", "mate 1"},
+      {"bishop check, knight mate", "rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", "mate 2"},
+      {"rook sacrifice on the back rank", "r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -", "mate 2"},
+      {"king and rook", "7k/8/5K2/8/8/8/8/R7 w - -", "mate 2"},
+      {"rook cuts the king off", "8/6R1/8/8/3K4/8/8/3k4 w - -", "mate 3"},
+      {"queen and king", "8/8/8/8/4K3/5Q2/8/6k1 w - -", "mate 3"},
+      {"black queen", "8/4K3/2k5/q7/8/8/8/8 b - -", "mate 3"},
+      {"rook needs four", "5k2/2R5/3K4/8/8/8/8/8 w - -", "mate 4"},
+      {"queen needs four", "8/8/3K4/8/8/8/2Q5/4k3 w - -", "mate 4"},
+      {"black queen needs four", "8/1k6/8/5q2/8/K7/8/8 b - -", "mate 4"},
+      {"mated in one", "7k/8/6K1/8/8/8/8/1R6 b - -", "mate -1"},
+      {"mated in two", "8/7k/5K2/5Q2/8/8/8/8 b - -", "mate -2"},
+      {"mated in three", "8/5Q2/8/6k1/8/5K2/8/8 b - -", "mate -3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(load(&b, c.fen));
+    tt_clear();
+    move best;
+    std::vector<std::string> lines = score_lines(run(NoLimits, 0, 10, &best));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(score_of(lines.back()), c.score);
+    if (std::strcmp(c.score, "mate 1") == 0) {
+      play(&b, best);
+      move replies[MAX_MOVES];
+      EXPECT_TRUE(b.st->checkers != 0 && gen_moves(&b, replies) == replies) << text(best) << " does not mate";
+      undo(&b);
+    }
+  }
+}
+
+TEST_F(SearchTest, LeavesBoardAndGameStackAsTheyWere) {
+  const char *fens[] = {
+      StartFen,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+      "4k3/8/8/8/8/8/3q4/4K3 w - -",  // in check
+  };
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(&b, fen));
+    // A few plies of game history below the root, as "position ... moves" leaves.
+    for (int i = 0; i < 2; i++) {
+      move l[MAX_MOVES];
+      ASSERT_NE(gen_moves(&b, l), l);
+      play(&b, l[0]);
+    }
+    long ply = long(b.st - b.game_stack);
+    std::vector<GameInfo> stack(b.game_stack, b.st + 1);
+    BoardSnapshot before = take_snapshot(&b);
+    run(NoLimits, 0, 7);
+    EXPECT_TRUE(board_restored(&b, before));
+    ASSERT_EQ(long(b.st - b.game_stack), ply);
+    EXPECT_EQ(std::memcmp(stack.data(), b.game_stack, stack.size() * sizeof(GameInfo)), 0);
+    EXPECT_TRUE(board_consistent(&b));
+  }
+}
+
+TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
+  // A score line without its clock reading.
+  auto untimed = [](const std::string &l) {
+    size_t t = l.find(" time "), pv = l.find(" pv");
+    return l.substr(0, t) + l.substr(pv);
+  };
+  const char *fens[] = {"r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
+                        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"};
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(&b, fen));
+    std::vector<std::string> lines[2];
+    uint64_t nodes[2];
+    move best[2];
+    for (int i = 0; i < 2; i++) {
+      tt_clear();
+      for (const std::string &l : score_lines(run(NoLimits, 0, 8, &best[i]))) lines[i].push_back(untimed(l));
+      nodes[i] = node_count;
+    }
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(best[0], best[1]);
+    EXPECT_EQ(lines[0].size(), 8u);
+  }
+}
+
+TEST_F(SearchTest, QuietOutputIsOneScoreLinePerDepth) {
+  ASSERT_TRUE(load(&b, StartFen));
+  std::vector<std::string> lines = run(NoLimits, 0, 3);
+  ASSERT_EQ(lines.size(), 3u);
+  for (int d = 1; d <= 3; d++) {
+    const std::string &l = lines[d - 1];
+    EXPECT_EQ(l.rfind("info score cp ", 0), 0u) << l;
+    EXPECT_EQ(depth_of(l), d) << l;
+    EXPECT_NE(l.find(" nodes "), std::string::npos) << l;
+    EXPECT_NE(l.find(" time "), std::string::npos) << l;
+    // The principal variation: at least the move to play, in coordinates.
+    size_t pv = l.find(" pv ");
+    ASSERT_NE(pv, std::string::npos) << l;
+    EXPECT_GE(l.size() - pv, 8u) << l;
+  }
+}
+
+TEST_F(SearchTest, VerboseAnnouncesEachDepth) {
+  ASSERT_TRUE(load(&b, StartFen));
+  Verbose = true;
+  std::vector<std::string> lines = run(NoLimits, 0, 2);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "info depth 1");
+  EXPECT_EQ(depth_of(lines[1]), 1);
+  EXPECT_EQ(lines[2], "info depth 2");
+  EXPECT_EQ(depth_of(lines[3]), 2);
+}
+
+TEST_F(SearchTest, VerboseNamesRootMovesOfLongSearches) {
+  ASSERT_TRUE(load(&b, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
+  Verbose = true;
+  int count = 0;
+  for (const std::string &l : run(NoLimits, 0, 9)) {
+    if (l.rfind("info currmove ", 0) != 0) continue;
+    count++;
+    char text[8];
+    int k = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "info currmove %7s currmovenumber %d", text, &k), 2) << l;
+    EXPECT_TRUE(move_ok(&b, string_to_move(&b, text))) << l;
+    EXPECT_GE(k, 1) << l;
+    EXPECT_LE(k, 48) << l;
+  }
+  EXPECT_GT(count, 0);  // the search passes 65535 nodes
+}
+
+TEST_F(SearchTest, PrintPvFollowsExactEntriesOnly) {
+  ASSERT_TRUE(load(&b, StartFen));
+  const char *line[] = {"e2e4", "e7e5", "g1f3"};
+  const int type[] = {PV_NODE, PV_NODE, CUT_NODE};
+  uint64_t keys[3];
+  for (int i = 0; i < 3; i++) {
+    keys[i] = get_key(&b);
+    move m = string_to_move(&b, line[i]);
+    tt_write(keys[i], 10, 10, type[i], 5, m);
+    play(&b, m);
+  }
+  for (int i = 0; i < 3; i++) undo(&b);
+  BoardSnapshot before = take_snapshot(&b);
+  auto pv = [&] {
+    StdoutCapture cap;
+    cap.start();
+    print_pv(&b);
+    std::vector<std::string> out = cap.stop();
+    return out.size() == 1 ? out[0] : std::string("?");
+  };
+  EXPECT_EQ(pv(), "pv e2e4 e7e5");  // the bound on g1f3 ends it
+  EXPECT_TRUE(board_restored(&b, before));
+  // A stored move that is not legal where it is found ends the line too.
+  tt_write(keys[1], 10, 10, PV_NODE, 9, string_to_move(&b, "e2e4"));
+  EXPECT_EQ(pv(), "pv e2e4");
+  EXPECT_TRUE(board_restored(&b, before));
+}
+
+TEST_F(SearchTest, SingleLegalMoveStopsAfterDepthOne) {
+  // Black's king has only b8c8.
+  ASSERT_TRUE(load(&b, "1k6/8/1K6/8/8/8/R7/8 b - -"));
+  move best;
+  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(depth_of(lines[0]), 1);
+  EXPECT_EQ(text(best), "b8c8");
+}
+
+TEST_F(SearchTest, RootWithoutMovesAndDepthLimits) {
+  struct Case {
+    const char *name;
+    const char *fen;
+    int depth;
+    const char *score;
+    int iterations;
+  };
+  const char *mated = "R5k1/5ppp/8/8/8/8/8/6K1 b - -";
+  const char *stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - -";
+  const Case cases[] = {
+      {"checkmated", mated, 3, "mate 0", 3},
+      {"stalemated", stalemate, 3, "cp 0", 3},
+      {"depth 0 is the cap", mated, 0, "mate 0", 127},
+      {"depth 200 is clamped", stalemate, 200, "cp 0", 127},
+      {"negative depth is one", mated, -5, "mate 0", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(load(&b, c.fen));
+    move best = make_move(A2, A3);
+    std::vector<std::string> lines = score_lines(run(NoLimits, 0, c.depth, &best));
+    EXPECT_EQ(best, NoMove);
+    ASSERT_EQ(int(lines.size()), c.iterations);
+    for (size_t i = 0; i < lines.size(); i++) {
+      EXPECT_EQ(score_of(lines[i]), c.score);
+      EXPECT_EQ(depth_of(lines[i]), int(i) + 1);
+    }
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " pv");
+  }
+}
+
+TEST_F(SearchTest, DrawnRootStillGivesAMoveWithEmptyPv) {
+  ASSERT_TRUE(load(&b, StartFen));
+  for (const char *t : {"g1f3", "g8f6", "f3g1", "f6g8"}) play(&b, string_to_move(&b, t));
+  ASSERT_TRUE(board_is_draw(&b));
+  move best;
+  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 4, &best));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(move_ok(&b, best));
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " pv");
+}
+
+// A poll that counts its calls and sends "stop" at the n-th (0 = never).
+int polls, stop_at;
+void counting_poll() {
+  if (++polls == stop_at) abort_search = true;
+}
+
+const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+TEST_F(SearchTest, PollRunsEvery1024Nodes) {
+  ASSERT_TRUE(load(&b, Kiwipete));
+  polls = 0;
+  stop_at = 0;
+  search_poll = counting_poll;
+  run(NoLimits, 0, 6);
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(uint64_t(polls), node_count / 1024);
+}
+
+TEST_F(SearchTest, StopAnswersWithTheLastCompletedIteration) {
+  ASSERT_TRUE(load(&b, Kiwipete));
+  polls = 0;
+  stop_at = 20;
+  search_poll = counting_poll;
+  move best;
+  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
+  EXPECT_EQ(polls, 20);
+  EXPECT_GE(node_count, uint64_t(20 * 1024));
+  EXPECT_LT(node_count, uint64_t(21 * 1024));
+  ASSERT_FALSE(lines.empty());
+  // The move answered is the first move of the last principal variation printed.
+  const std::string &last = lines.back();
+  EXPECT_EQ(last.substr(last.find(" pv ") + 4, 4), text(best)) << last;
+  EXPECT_TRUE(move_ok(&b, best));
+}
+
+TEST_F(SearchTest, NodeAndTimeLimits) {
+  struct Case {
+    const char *name;
+    SearchLimits limits;
+    uint64_t nodes;
+    uint64_t stop;  // the first check at or after which the search ends
+  };
+  const Case cases[] = {
+      {"node budget", NoLimits, 5000, 5120},
+      {"budget on a check", NoLimits, 3072, 3072},
+      // A clock below the reserve gives a negative budget: out at the first check.
+      {"negative time budget", {-5, -5}, 0, 1024},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(load(&b, Kiwipete));
+    polls = 0;
+    stop_at = 0;
+    search_poll = counting_poll;
+    move best;
+    std::vector<std::string> lines = score_lines(run(c.limits, c.nodes, 0, &best));
+    EXPECT_EQ(uint64_t(polls), c.stop / 1024 - 1);  // the last check does not poll
+    EXPECT_GE(node_count, c.stop);
+    EXPECT_LT(node_count, c.stop + 1024);
+    EXPECT_FALSE(lines.empty());  // depth 1 is always reported
+    EXPECT_TRUE(move_ok(&b, best));
+  }
+}
+
+// Direct calls below the driver: the globals as id_loop leaves them.
+class NodeTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    std::memset(stack, 0, sizeof(stack));
+    clear_history();
+    node_count = 0;
+    node_limit = 0;
+    time_clock = 0;
+    abort_search = false;
+  }
+  SearchInfo stack[MAX_PLY];
+};
+
+TEST_F(NodeTest, PlyLimitsKeepTheStackInBounds) {
+  // White is a queen up: any real score is far from 0.
+  ASSERT_TRUE(load(&b, "4k3/8/8/8/8/8/PPP5/1Q2K3 w - -"));
+  EXPECT_GT(qsearch(&b, -INF, INF, 0, 126, true, stack + 126), 500);
+  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 127, true, stack + 127), 0);
+  EXPECT_GT(search(&b, -INF, INF, 1, 125, true, stack + 125), 500);
+  uint64_t before = node_count;
+  EXPECT_EQ(search(&b, -INF, INF, 1, 126, true, stack + 126), 0);
+  EXPECT_EQ(node_count, before + 1);  // counted, then cut off
+}
+
+TEST_F(NodeTest, QuiescenceEndings) {
+  // Checkmated at ply 3.
+  ASSERT_TRUE(load(&b, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
+  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 3, false, stack + 3), 3 - MATE);
+  EXPECT_EQ(qsearch(&b, -INF, INF, -2, 3, true, stack + 3), 3 - MATE);
+
+  // Nothing to try: the static evaluation, and nothing stored.
+  ASSERT_TRUE(load(&b, "4k3/8/8/8/8/8/4P3/4K3 w - -"));
+  int eval = calc_eval(&b);
+  for (int depth : {0, -1}) {
+    tt_clear();
+    EXPECT_EQ(qsearch(&b, -INF, INF, depth, 1, true, stack + 1), eval);
+    EXPECT_EQ(tt_find(get_key(&b)), nullptr);
+  }
+
+  // Stalemate is not seen here either: no capture, so stand pat.
+  ASSERT_TRUE(load(&b, "7k/5Q2/6K1/8/8/8/8/8 b - -"));
+  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 1, false, stack + 1), calc_eval(&b));
+  // The principal search does see it, and checkmate too.
+  EXPECT_EQ(search(&b, -INF, INF, 2, 1, false, stack + 1), 0);
+  ASSERT_TRUE(load(&b, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
+  EXPECT_EQ(search(&b, -INF, INF, 2, 0, true, stack), -MATE);
+  EXPECT_EQ(stack[0].best, NoMove);
+}
+
+}  // namespace
