@@ -1,0 +1,44 @@
+// The two command-line modes: "bench", a fixed-depth search of sixteen
+// positions whose node total fingerprints the search, and the EPD runner,
+// which scores the engine's moves against a test file's best moves.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+constexpr uint64_t BENCH_DEFAULT_HASH = uint64_t(32) << 20;
+
+// The decimal digits at the start of text (no sign, no blanks), saturated to
+// the largest value; 0 when text does not start with a digit.
+uint64_t my_atoull(const char *text);
+
+// Searches the sixteen benchmark positions to their table depth (or to depth
+// when it is not 0) with an emptied table each, printing "fen: ..., depth: ..."
+// before each search; returns the node total. Verbose must be set by the caller.
+uint64_t bench_positions(Board *b, int depth);
+// "bench": the positions above at depth 12, then "nodes = ...\ttime = ...".
+void benchmark(uint64_t hash_bytes);
+
+// Whether san is one of the space-separated moves of the best-move field
+// (the text up to its ";").
+bool epd_move_matches(const char *field, const char *san);
+// Searches every position of an EPD file within time milliseconds and nodes
+// (0 = none) each, and prints the moves that missed and the score.
+void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes);
+
+// Allocates the hash table for a command-line mode. A size below 1 MB gets
+// the default 32 MB, and a size the machine cannot give the largest table it
+// can; either is said in one line naming routine.
+void bench_alloc_hash(const char *routine, uint64_t hash_bytes);
+
+// The command-line settings, with their defaults.
+struct CommandLine {
+  uint64_t hash_bytes = BENCH_DEFAULT_HASH;
+  int time = 1000;  // milliseconds per EPD position
+  uint64_t nodes = 0;
+};
+// Reads "hash=", "time=" and "nodes=" from the arguments after the first.
+CommandLine parse_command_line(int argc, char **argv);
+// Runs "bench" or the EPD file named by argv[1]; returns the exit status.
+int command_line(int argc, char **argv);

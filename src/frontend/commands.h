@@ -1,0 +1,49 @@
+// The protocol commands that work on the command loop's board B: "position",
+// "go", "perft" and "eval". Each handler takes the rest of its line after the
+// command word and the space that follows it ("" when nothing follows).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+struct SearchLimits;
+
+// Sets up B from "startpos" or "fen <FEN>" and plays the moves after
+// "moves ". Every move must be legal where it is played; at the first bad one
+// the position reached so far is kept and one message names the move.
+void cmd_position(const char *args);
+// Searches B within the given limits and answers "bestmove".
+void cmd_go(const char *args);
+// Counts the legal move paths of the given depth from B, by root move.
+void cmd_perft(const char *args);
+// Prints B as a diagram, its FEN and its evaluation report.
+void cmd_eval();
+
+// Plays the move text at the start of s on b if it is a well-formed
+// coordinate move ("e2e4", "e7e8q", ended by a space or the end of the text)
+// that is legal in b's position. Returns whether it was played.
+bool play_move_text(Board *b, const char *s);
+
+// Keeps room for a search above the game: when fewer than `room` records
+// would be left free above the current one, slides the most recent records
+// (at least the last 100 plies, all a draw rule can look at) to the bottom of
+// the stack. Returns whether it slid.
+bool keep_stack_room(Board *b, int room);
+
+// The signed decimal at the start of text (an optional sign, then digits),
+// saturated to the int range; 0 when no digit follows the sign.
+int read_int(const char *text);
+
+// The parameters of a "go" line; all zero until given.
+struct GoParams {
+  int wtime, btime, winc, binc, movetime, movestogo, depth;
+  uint64_t nodes;
+};
+
+// Reads a "go" line into *p, writing the messages for unknown parameters.
+// Returns false (after its message) when a parameter lacks its value.
+bool parse_go(const char *args, GoParams *p);
+// The two time budgets for the side to move `turn`, keeping time_buffer
+// milliseconds on the clock.
+void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits);

@@ -1,0 +1,103 @@
+// "go": reads the search limits of the line, turns the clock of the side to
+// move into two time budgets, searches B and answers "bestmove".
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "frontend/bench.h"
+#include "frontend/commands.h"
+#include "frontend/io.h"
+#include "frontend/options.h"
+#include "frontend/uci.h"
+#include "movegen/notation.h"
+#include "search/id.h"
+
+namespace {
+
+// The parameters that take a signed value, and where each is kept.
+struct IntParam {
+  const char *name;
+  int GoParams::*field;
+};
+constexpr IntParam IntParams[] = {
+    {"wtime", &GoParams::wtime},       {"btime", &GoParams::btime},
+    {"winc", &GoParams::winc},         {"binc", &GoParams::binc},
+    {"movetime", &GoParams::movetime}, {"movestogo", &GoParams::movestogo},
+    {"depth", &GoParams::depth},
+};
+
+int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+int read_int(const char *text) {
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') text++;
+  int64_t v = 0;
+  for (; *text >= '0' && *text <= '9'; text++) {
+    v = v * 10 + (*text - '0');
+    if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;  // saturate, never overflow
+  }
+  return clamp32(negative ? -v : v);
+}
+
+bool parse_go(const char *args, GoParams *p) {
+  *p = GoParams{};
+  std::string token, value;
+  const char *s = args;
+  auto next_token = [&s](std::string *out) {
+    while (*s == ' ') s++;
+    size_t len = std::strcspn(s, " ");
+    out->assign(s, len);
+    s += len;
+    return len > 0;
+  };
+  while (next_token(&token)) {
+    const IntParam *param = nullptr;
+    for (const IntParam &ip : IntParams)
+      if (token == ip.name) param = &ip;
+    bool is_nodes = token == "nodes";
+    if (param || is_nodes) {
+      if (!next_token(&value)) {
+        my_send("parse_go(): missing argument for \"%s\"\n", token.c_str());
+        return false;
+      }
+      if (is_nodes)
+        p->nodes = my_atoull(value.c_str());
+      else
+        p->*(param->field) = read_int(value.c_str());
+    } else if (token != "infinite") {
+      my_send("parse_go(): unknown parameter \"%s\"\n", token.c_str());
+    }
+  }
+  return true;
+}
+
+// Computed in 64 bits and brought back into 32: the same results as 32-bit
+// arithmetic wherever that does not overflow, and no overflow for hostile
+// clock values.
+void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits) {
+  int64_t time = turn == WHITE ? p->wtime : p->btime;
+  int64_t inc = turn == WHITE ? p->winc : p->binc;
+  if (time + inc < 1) {
+    limits->time = limits->max_time = p->movetime;
+    return;
+  }
+  int64_t mtg = p->movestogo >= 1 ? p->movestogo : 30;
+  int64_t reserve = time - time_buffer;
+  limits->time = clamp32(std::min(time / mtg + inc, reserve));
+  limits->max_time = clamp32(std::min(time / (mtg / 2 + 1) + inc, reserve));
+}
+
+void cmd_go(const char *args) {
+  hash_from_option();
+  GoParams p;
+  if (!parse_go(args, &p)) return;
+  SearchLimits limits;
+  go_limits(&p, B.turn, TimeBuffer, &limits);
+  move best = id_loop(&B, &limits, p.nodes, p.depth);
+  char text[6] = "0000";  // the protocol's null move when the root has none
+  if (!(best == NoMove)) move_to_string(best, text);
+  my_send("bestmove %s\n", text);
+}

@@ -1,0 +1,25 @@
+#include "bitboard/bitboard.h"
+#include "bitboard/zobrist.h"
+#include "eval/eval.h"
+#include "eval/kpk.h"
+#include "eval/psq.h"
+#include "frontend/bench.h"
+#include "frontend/uci.h"
+
+#ifdef QF_SANITIZE
+// The engine copes with a hash table it cannot allocate; let the sanitizer's
+// allocator report that as a failed allocation instead of stopping.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+int main(int argc, char **argv) {
+  init_bitboard();
+  init_psq();
+  init_zobrist();
+  init_kpk();
+  init_eval();
+  if (argc > 1) return command_line(argc, argv);
+  print_banner();
+  main_loop();
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "frontend/options.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frontend/io.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+OptionRecord Option[] = {
+    {"Hash", "32", "spin", "min 1 max 8192", nullptr},
+    {"Verbose", "true", "check", nullptr, nullptr},
+    {"AutoClearHash", "false", "check", nullptr, nullptr},
+    {"TimeBuffer", "100", "spin", "min 0 max 5000", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+bool AutoClearHash = false;
+int TimeBuffer = 100;
+
+char *my_strdup(const char *text) {
+  size_t n = strlen(text) + 1;
+  char *copy = static_cast<char *>(malloc(n));
+  if (!copy) my_fatal("my_strdup(): out of memory\n");
+  memcpy(copy, text, n);
+  return copy;
+}
+
+void string_set(char **slot, const char *text) {
+  char *copy = my_strdup(text);  // before the free: text may be *slot itself
+  free(*slot);
+  *slot = copy;
+}
+
+static OptionRecord *option_find(const char *name) {
+  for (OptionRecord *o = Option; o->name; o++)
+    if (strcmp(o->name, name) == 0) return o;
+  return nullptr;
+}
+
+bool option_set(const char *name, const char *value) {
+  OptionRecord *o = option_find(name);
+  if (!o) return false;
+  string_set(&o->value, value);
+  return true;
+}
+
+void option_init() {
+  for (OptionRecord *o = Option; o->name; o++) option_set(o->name, o->default_value);
+}
+
+void option_list() {
+  for (const OptionRecord *o = Option; o->name; o++) {
+    if (o->range)
+      my_send("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
+    else
+      my_send("option name %s type %s default %s\n", o->name, o->type, o->value);
+  }
+}
+
+static const OptionRecord *option_get(const char *name) {
+  const OptionRecord *o = option_find(name);
+  if (!o || !o->value) my_fatal("option_get(): unknown option \"%s\"\n", name);
+  return o;
+}
+
+const char *option_get_string(const char *name) { return option_get(name)->value; }
+
+// Leading decimal digits after blanks and a sign; a value beyond the range of
+// int saturates instead of overflowing.
+static int read_int(const char *s) {
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
+  bool negative = *s == '-';
+  if (*s == '-' || *s == '+') s++;
+  long long n = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    n = n * 10 + (*s - '0');
+    if (n > INT_MAX) {
+      n = negative ? INT_MAX + 1LL : INT_MAX;
+      break;
+    }
+  }
+  return int(negative ? -n : n);
+}
+
+int option_get_int(const char *name) { return read_int(option_get(name)->value); }
+
+bool option_get_bool(const char *name) {
+  const char *v = option_get(name)->value;
+  return strcmp(v, "true") == 0 || strcmp(v, "yes") == 0 || strcmp(v, "1") == 0;
+}
+
+int hash_megabytes() {
+  int mb = option_get_int("Hash");
+  return mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb;
+}
+
+// The size that could not be had last time: "go" then keeps the smaller
+// table without asking again (and without repeating the message).
+static int FailedHashMb = 0;
+
+void hash_from_option() {
+  int mb = hash_megabytes();
+  if (mb == FailedHashMb && TT.count > 0) return;
+  if (tt_alloc(uint64_t(mb) << 20)) {
+    FailedHashMb = 0;
+    return;
+  }
+  FailedHashMb = mb;
+  my_send("hash_from_option(): cannot allocate %d MB, using %llu MB\n", mb,
+          (unsigned long long)(TT.count * sizeof(TTEntry) >> 20));
+}
+
+bool setoption_parse(char *text, char **name, char **value) {
+  char *n = strstr(text, "name ");
+  char *v = strstr(text, "value ");
+  if (!n || !v || n >= v) return false;
+  v[-1] = '\0';  // the character before "value ", normally a space
+  *name = v > n + 5 ? n + 5 : v - 1;  // "name value ...": the name is empty
+  *value = v + 6;
+  return true;
+}
+
+void cmd_setoption(const char *args) {
+  std::string line(args);  // the name is cut in place; args belongs to the caller
+  char *name, *value;
+  if (!setoption_parse(line.data(), &name, &value)) return;
+  if (!option_set(name, value)) return;
+
+  if (strcmp(name, "Hash") == 0) {
+    // The stored text becomes the size in use, so that "uci" lists it.
+    int mb = hash_megabytes();
+    if (mb != option_get_int("Hash"))
+      my_send("setoption(): Hash value \"%s\" is outside %d..%d, using %d MB\n", value, HASH_MIN_MB,
+              HASH_MAX_MB, mb);
+    option_set("Hash", std::to_string(mb).c_str());
+    FailedHashMb = 0;  // asked again: try again
+    hash_from_option();
+  } else if (strcmp(name, "Verbose") == 0) {
+    Verbose = option_get_bool("Verbose");
+  } else if (strcmp(name, "AutoClearHash") == 0) {
+    AutoClearHash = option_get_bool("AutoClearHash");
+  } else if (strcmp(name, "TimeBuffer") == 0) {
+    TimeBuffer = option_get_int("TimeBuffer");
+  }
+}

@@ -1,0 +1,58 @@
+// The option table: the engine's settings, kept as text, listed for "uci" and
+// changed by "setoption". A few globals hold the values the engine reads.
+#pragma once
+
+#include <cstdint>
+
+// One setting. value is a heap copy owned by the table, null until
+// option_init; range is written after the value in the listing, or null.
+struct OptionRecord {
+  const char *name;
+  const char *default_value;
+  const char *type;
+  const char *range;
+  char *value;
+};
+
+// Hash, Verbose, AutoClearHash, TimeBuffer, then a record whose name is null.
+extern OptionRecord Option[];
+
+extern bool AutoClearHash;  // "ucinewgame" empties the hash table
+extern int TimeBuffer;      // milliseconds kept in reserve by "go"
+
+constexpr int HASH_MIN_MB = 1;
+constexpr int HASH_MAX_MB = 8192;
+
+// A new heap copy of text.
+char *my_strdup(const char *text);
+// Frees the text in *slot (null is fine) and stores a copy of text there.
+void string_set(char **slot, const char *text);
+
+// Stores a copy of value in the record named exactly name; false when there
+// is no such record (nothing is stored then).
+bool option_set(const char *name, const char *value);
+// Every option's value becomes its default text.
+void option_init();
+// One "option name ..." line per record, showing the current value.
+void option_list();
+
+// The current value as text, as an integer (leading digits after an optional
+// sign, 0 when there are none, saturated to int), and as a flag (exactly
+// "true", "yes" or "1"). An unknown name ends the program.
+const char *option_get_string(const char *name);
+int option_get_int(const char *name);
+bool option_get_bool(const char *name);
+
+// The "Hash" value in megabytes, clamped into HASH_MIN_MB..HASH_MAX_MB.
+int hash_megabytes();
+// Resizes the hash table to the "Hash" option (clamped as above); when the
+// machine cannot give that much, keeps the largest power-of-two table it
+// could allocate and says so in one line.
+void hash_from_option();
+
+// Splits the text after "setoption " into name and value. Returns false for
+// a line without "name " followed later by "value "; otherwise name and
+// value point into text, which is modified (the name is cut before "value ").
+bool setoption_parse(char *text, char **name, char **value);
+// The "setoption" command: stores the value and refreshes what it drives.
+void cmd_setoption(const char *args);

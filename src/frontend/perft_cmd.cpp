@@ -1,0 +1,42 @@
+// "perft": counts the move paths of a given depth from B and reports the
+// count and the processor time it took.
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "frontend/commands.h"
+#include "frontend/io.h"
+#include "frontend/uci.h"
+#include "movegen/perft.h"
+
+void cmd_perft(const char *args) {
+  while (*args == ' ') args++;
+  std::string token(args, std::strcspn(args, " "));
+  if (token.empty()) {
+    my_send("perft(): missing depth\n");
+    return;
+  }
+  const char *digits = token.c_str() + (token[0] == '-' || token[0] == '+');
+  if (*digits < '0' || *digits > '9') {
+    my_send("perft(): bad depth \"%s\"\n", token.c_str());
+    return;
+  }
+  int depth = read_int(token.c_str());
+  if (depth < 0) {
+    my_send("perft(): negative depth \"%s\"\n", token.c_str());
+    return;
+  }
+  // The last level is counted without being played, so depth - 1 records
+  // are pushed above the current one.
+  int free_records = GAME_STACK - 1 - int(B.st - B.game_stack);
+  if (depth - 1 > free_records) {
+    my_send("perft(): depth too large for the game stack \"%s\"\n", token.c_str());
+    return;
+  }
+  std::clock_t start = std::clock();
+  uint64_t total = perft(&B, depth, 0);
+  std::clock_t stop = std::clock();
+  long ms = long((stop - start) * 1000.0 / CLOCKS_PER_SEC);
+  my_send("time(ms) = %ld\n", ms);
+  my_send("perft(%d) = %llu\n", depth, (unsigned long long)total);
+}

@@ -1,0 +1,24 @@
+// Standard input for the command loop and for the poll a running search makes
+// every 1024 nodes. The line reader and the waiting-input test share one
+// buffer, so input already read ahead counts as waiting.
+#pragma once
+
+#include <string>
+
+// Reads one whole line of standard input, whatever its length, into *line
+// without its newline (a carriage return is kept). A last line without a
+// newline still counts. False at the end of input or on a read error.
+bool read_input_line(std::string *line);
+
+// True when reading a line would find data at once: text already read ahead,
+// a readable descriptor, or the end of input. Never waits.
+bool input_available();
+
+// True once the reader has met the end of input (or a read error).
+bool input_ended();
+
+// The search's poll: runs every waiting line through loop_step until none is
+// left or one of them stops the search. A "quit", an empty line or the end of
+// input stops the search and makes the program end after "bestmove"; the poll
+// then never looks at the input again.
+void event();

@@ -1,0 +1,177 @@
+#include "frontend/uci.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "frontend/commands.h"
+#include "frontend/io.h"
+#include "frontend/options.h"
+#include "frontend/poll.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+Board B;
+
+namespace {
+
+int SearchDepth = 0;   // "go" commands running: lines read now come from the poll
+bool Quitting = false;  // "quit" or the end of input arrived during a search
+bool Draining = false;  // the deferred lines are being run
+// Lines that would change the board or the hash table under a running
+// search, kept to run in order once "bestmove" has been written.
+std::deque<std::string> Deferred;
+
+bool do_uci(const char *) {
+  my_send("id name Quillfeint 3.7.1\n");
+  my_send("id author the Quillfeint developers\n");
+  option_list();
+  my_send("uciok\n");
+  return true;
+}
+
+bool do_isready(const char *) {
+  my_send("readyok\n");
+  return true;
+}
+
+bool do_ucinewgame(const char *) {
+  if (AutoClearHash) tt_clear();
+  return true;
+}
+
+bool do_setoption(const char *args) {
+  cmd_setoption(args);
+  return true;
+}
+
+bool do_stop(const char *) {
+  abort_search = true;
+  return true;
+}
+
+bool do_quit(const char *) { return false; }
+
+bool do_go(const char *args) {
+  SearchDepth++;
+  cmd_go(args);
+  SearchDepth--;
+  if (Quitting) return false;  // the program ends; deferred lines are dropped
+  if (SearchDepth == 0 && !Draining) {
+    Draining = true;
+    while (!Deferred.empty()) {
+      std::string next = std::move(Deferred.front());
+      Deferred.pop_front();
+      if (!run_command(next)) {
+        Draining = false;
+        return false;
+      }
+    }
+    Draining = false;
+  }
+  return true;
+}
+
+bool do_position(const char *args) {
+  cmd_position(args);
+  return true;
+}
+
+bool do_perft(const char *args) {
+  cmd_perft(args);
+  return true;
+}
+
+bool do_eval(const char *) {
+  cmd_eval();
+  return true;
+}
+
+struct Command {
+  const char *name;
+  bool (*run)(const char *args);  // false: the program is to end
+};
+
+const Command Commands[] = {
+    {"go", do_go},
+    {"uci", do_uci},
+    {"setoption", do_setoption},
+    {"ucinewgame", do_ucinewgame},
+    {"position", do_position},
+    {"isready", do_isready},
+    {"quit", do_quit},
+    {"stop", do_stop},
+    {"eval", do_eval},
+    {"perft", do_perft},
+};
+
+// During a search these wait for "bestmove": they would change the board or
+// the hash table the search is using.
+bool must_wait(const char *token, const char *args) {
+  if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
+      strcmp(token, "ucinewgame") == 0)
+    return true;
+  if (strcmp(token, "setoption") != 0) return false;
+  std::string copy(args);
+  char *name, *value;
+  return setoption_parse(copy.data(), &name, &value) && strcmp(name, "Hash") == 0;
+}
+
+}  // namespace
+
+bool run_command(const std::string &line) {
+  // Only a line that is empty or all spaces ends the program as "quit" does;
+  // a NUL byte ends the command's text, but a line that holds one is not empty.
+  if (line.find_first_not_of(' ') == std::string::npos) return false;
+  const char *text = line.c_str();
+  text += strspn(text, " ");
+  size_t length = strcspn(text, " ");
+  std::string token(text, length);
+  const char *args = text[length] ? text + length + 1 : "";
+  if (SearchDepth > 0 && must_wait(token.c_str(), args)) {
+    Deferred.push_back(line);
+    return true;
+  }
+  for (const Command &c : Commands)
+    if (token == c.name) return c.run(args);
+  my_send("loop_step(): unknown command \"%s\"\n", token.c_str());
+  return true;
+}
+
+void print_banner() {
+  printf("\n");
+  printf("Quillfeint 3.7.1 by the Quillfeint developers\n");
+  printf("UCI chess engine: type \"uci\" to begin, \"quit\" to leave.\n");
+  printf("\n");
+}
+
+bool loop_step() {
+  std::string line;  // each call has its own: the poll nests calls inside "go"
+  if (!read_input_line(&line)) return false;
+  return run_command(line);
+}
+
+void event() {
+  if (abort_search || Quitting) return;
+  while (input_available()) {
+    if (!loop_step()) {
+      // "quit" or the end of input: stop now, end once "bestmove" is out.
+      Quitting = true;
+      abort_search = true;
+      return;
+    }
+    if (abort_search) return;
+  }
+}
+
+void main_loop() {
+  option_init();
+  fflush(stdout);
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  load_fen(&B, StartFen);
+  search_poll = event;
+  while (loop_step()) {
+  }
+  tt_free();
+}

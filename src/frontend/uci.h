@@ -1,0 +1,29 @@
+// The command loop: one line of standard input, one command. loop_step is
+// also run from inside a search by the input poll.
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+
+// The command loop's board: the initial position from start-up, then
+// whatever "position" sets up.
+extern Board B;
+
+// Start-up text: an empty line, name and version with the authors, one line
+// of help, an empty line.
+void print_banner();
+
+// The interface mode: option defaults, unbuffered output, the initial
+// position, then loop_step until it returns false; frees the hash table.
+void main_loop();
+
+// Reads one line and runs it. Returns false when the program is to end
+// ("quit", an empty line or one of spaces, the end of input, or one of these
+// arriving during a search), true otherwise.
+bool loop_step();
+
+// Runs one line as loop_step does once it has read it; same result. During a
+// search the lines that would change the board or the hash table wait until
+// "bestmove" has been written.
+bool run_command(const std::string &line);

@@ -1,0 +1,326 @@
+// The "go" command: its parameters, the time budgets it derives from the
+// clocks, and the search it runs as an interface sees it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bitboard/bitboard.h"
+#include "bitboard/zobrist.h"
+#include "eval/eval.h"
+#include "eval/kpk.h"
+#include "eval/psq.h"
+#include "frontend/commands.h"
+#include "frontend/options.h"
+#include "frontend/uci.h"
+#include "search/id.h"
+#include "search/search.h"
+#include "support/board_check.h"
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+using qf_test::run_exchanges;
+using qf_test::Skip;
+
+struct LimitCase {
+  const char *go;
+  int turn, time_buffer;
+  int time, max_time;
+};
+
+TEST(GoLimits, FromTheClockOfTheSideToMove) {
+  const LimitCase cases[] = {
+      {"wtime 900 btime 900", WHITE, 100, 30, 56},
+      {"wtime 900 btime 900 winc 50", WHITE, 100, 80, 106},
+      {"wtime 900 btime 900 movestogo 1", WHITE, 100, 800, 800},
+      {"wtime 900 btime 900 movestogo 0", WHITE, 100, 30, 56},
+      {"wtime 900 movetime 5000", WHITE, 100, 30, 56},      // the clock wins
+      {"wtime 900 btime 3000 binc 7", WHITE, 100, 30, 56},  // the other side's clock is not read
+      {"btime 900 binc 50", BLACK, 100, 80, 106},
+      {"wtime 900 movetime 250", BLACK, 100, 250, 250},     // no clock for black
+      {"wtime 100", WHITE, 100, 0, 0},                      // clock equal to the buffer: no limit
+      {"wtime 50", WHITE, 100, -50, -50},                   // below it: stop at the first check
+      {"wtime 900", WHITE, -1000, 30, 56},
+      {"wtime 0 winc 0 movetime 200", WHITE, 100, 200, 200},
+      {"depth 5", WHITE, 100, 0, 0},
+      {"nodes 1000", BLACK, 100, 0, 0},
+      {"infinite", WHITE, 100, 0, 0},
+      {"wtime -500 winc 600", WHITE, 100, -600, -600},
+      {"wtime 2147483647 winc 2147483647", WHITE, 100, 2147483547, 2147483547},
+      {"wtime 900 movestogo -4", WHITE, 100, 30, 56},
+      {"wtime 900 movestogo 2147483647", WHITE, 100, 0, 0},
+  };
+  for (const LimitCase &c : cases) {
+    GoParams p;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(parse_go(c.go, &p)) << c.go;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.go;
+    SearchLimits limits{-1, -1};
+    go_limits(&p, c.turn, c.time_buffer, &limits);
+    EXPECT_EQ(limits.time, c.time) << c.go;
+    EXPECT_EQ(limits.max_time, c.max_time) << c.go;
+  }
+}
+
+TEST(ParseGo, ReadsEveryParameter) {
+  GoParams p;
+  ASSERT_TRUE(parse_go("wtime 1 btime 2 winc 3 binc 4 movetime 5 movestogo 6 depth 7 nodes 8", &p));
+  EXPECT_EQ(p.wtime, 1);
+  EXPECT_EQ(p.btime, 2);
+  EXPECT_EQ(p.winc, 3);
+  EXPECT_EQ(p.binc, 4);
+  EXPECT_EQ(p.movetime, 5);
+  EXPECT_EQ(p.movestogo, 6);
+  EXPECT_EQ(p.depth, 7);
+  EXPECT_EQ(p.nodes, 8u);
+}
+
+struct ValueCase {
+  const char *go;
+  int depth;
+  uint64_t nodes;
+};
+
+TEST(ParseGo, ValuesAreLeadingDigitsAndNeverOverflow) {
+  const ValueCase cases[] = {
+      {"depth 3 depth 4", 4, 0},        {"depth -5", -5, 0},
+      {"depth +6", 6, 0},               {"depth abc", 0, 0},
+      {"depth 12abc", 12, 0},           {"depth 99999999999999999999", INT_MAX, 0},
+      {"depth -99999999999", INT_MIN, 0}, {"nodes -5", 0, 0},
+      {"nodes 18446744073709551615", 0, UINT64_MAX},
+      {"nodes 99999999999999999999999", 0, UINT64_MAX},
+      {"   depth    9   ", 9, 0},
+  };
+  for (const ValueCase &c : cases) {
+    GoParams p;
+    ASSERT_TRUE(parse_go(c.go, &p)) << c.go;
+    EXPECT_EQ(p.depth, c.depth) << c.go;
+    EXPECT_EQ(p.nodes, c.nodes) << c.go;
+  }
+}
+
+struct MessageCase {
+  const char *go;
+  bool searches;
+  const char *output;
+};
+
+TEST(ParseGo, UnknownAndMissingParameters) {
+  const MessageCase cases[] = {
+      {"foo depth 3", true, "parse_go(): unknown parameter \"foo\"\n"},
+      {"infinite ponder searchmoves", true,
+       "parse_go(): unknown parameter \"ponder\"\nparse_go(): unknown parameter \"searchmoves\"\n"},
+      {"depth", false, "parse_go(): missing argument for \"depth\"\n"},
+      {"depth 3 wtime   ", false, "parse_go(): missing argument for \"wtime\"\n"},
+      {"bar nodes", false,
+       "parse_go(): unknown parameter \"bar\"\nparse_go(): missing argument for \"nodes\"\n"},
+      {"", true, ""},
+  };
+  for (const MessageCase &c : cases) {
+    GoParams p;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(parse_go(c.go, &p), c.searches) << c.go;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.go;
+  }
+}
+
+class GoInProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    init_bitboard();
+    init_psq();
+    init_zobrist();
+    init_kpk();
+    init_eval();
+    option_init();
+  }
+};
+
+// The node limit is checked every 1024 nodes, so the search ends within that
+// many nodes past the budget, and leaves B exactly as it found it.
+TEST_F(GoInProcess, NodeBudgetStopsWithin1024NodesAndKeepsTheBoard) {
+  for (uint64_t budget : {3000u, 20000u}) {
+    cmd_position("startpos moves e2e4 c7c5 g1f3");
+    BoardSnapshot before = take_snapshot(&B);
+    Verbose = false;
+    ::testing::internal::CaptureStdout();
+    cmd_go(("nodes " + std::to_string(budget)).c_str());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    Verbose = true;
+    EXPECT_GE(node_count, budget);
+    EXPECT_LE(node_count, budget + 1024);
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]\n$"))) << out;
+    EXPECT_TRUE(board_restored(&B, before));
+  }
+}
+
+// Process-level exchanges, as an interface drives the engine.
+
+const char *OneMove = "8/8/8/4B3/8/7k/8/r6K w - -";  // Bxa1 is the only legal move
+const char *Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
+const char *Stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - -";
+const char *BareKings = "8/8/8/8/8/8/k7/7K w - -";
+
+std::string score_line(int depth, const char *score = "(cp|mate) -?[0-9]+") {
+  return "info score " + std::string(score) + " depth " + std::to_string(depth) +
+         " nodes [0-9]+ time [0-9]+ pv( [a-h][1-8][a-h][1-8][nbrq]?)*";
+}
+
+// Reads up to the "bestmove" line and returns the lines before it.
+std::vector<std::string> lines_to_bestmove(EngineProcess &e, std::string *bestmove) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(e.read_until(prefix("bestmove "), &seen));
+  *bestmove = seen.empty() ? "" : seen.back();
+  if (!seen.empty()) seen.pop_back();
+  return seen;
+}
+
+bool matches(const std::string &line, const std::string &pattern) {
+  return std::regex_match(line, std::regex(pattern));
+}
+
+TEST(GoProcess, DepthThreeWithVerboseOffPrintsThreeScoreLines) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Verbose value false", "position startpos", "go depth 3"});
+  std::string best;
+  std::vector<std::string> lines = lines_to_bestmove(e, &best);
+  ASSERT_EQ(lines.size(), 3u);
+  for (int d = 1; d <= 3; d++) EXPECT_TRUE(matches(lines[d - 1], score_line(d))) << lines[d - 1];
+  EXPECT_TRUE(matches(best, "bestmove [a-h][1-8][a-h][1-8]")) << best;
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+struct RootCase {
+  const char *fen;
+  const char *go;
+  std::vector<std::string> lines;  // patterns of the lines before "bestmove"
+  const char *bestmove;
+};
+
+TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
+  const RootCase cases[] = {
+      // one legal move: the search stops after depth 1 even without a limit
+      {OneMove, "infinite", {score_line(1)}, "bestmove e5a1"},
+      {Mated, "depth 2", {score_line(1, "mate 0"), score_line(2, "mate 0")}, "bestmove 0000"},
+      {Stalemate, "depth 2", {score_line(1, "cp 0"), score_line(2, "cp 0")}, "bestmove 0000"},
+      {BareKings, "depth -5", {score_line(1)}, nullptr},
+      {BareKings, "depth 200", {}, nullptr},
+      {BareKings, "depth 0", {}, nullptr},
+      {BareKings, "depth 3", {score_line(1), score_line(2), score_line(3)}, nullptr},
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send("setoption name Verbose value false");
+  for (const RootCase &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " go " + c.go);
+    e.send(std::string("position fen ") + c.fen);
+    e.send(std::string("go ") + c.go);
+    std::string best;
+    std::vector<std::string> lines = lines_to_bestmove(e, &best);
+    if (c.lines.empty()) {  // searched to the depth cap
+      ASSERT_EQ(lines.size(), 127u);
+      EXPECT_TRUE(matches(lines.back(), score_line(127)));
+    } else {
+      ASSERT_EQ(lines.size(), c.lines.size());
+      for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_TRUE(matches(lines[i], c.lines[i])) << lines[i];
+    }
+    if (c.bestmove) {
+      EXPECT_EQ(best, c.bestmove);
+    }
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(GoProcess, MessagesForBadParameters) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name Verbose value false", "position startpos"}, {}},
+      // no search, no bestmove: the next reply is readyok
+      {{"go depth", "isready"}, {"parse_go(): missing argument for \"depth\"", "readyok"}},
+      {{"go movetime", "go nodes", "isready"},
+       {"parse_go(): missing argument for \"movetime\"",
+        "parse_go(): missing argument for \"nodes\"", "readyok"}},
+      {{"go foo depth 1"},
+       {"parse_go(): unknown parameter \"foo\"", prefix("info score "), prefix("bestmove ")},
+       Skip},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(GoProcess, HostileValuesStillEndInABestmove) {
+  const char *lines[] = {
+      "go wtime 99999999999999999999 winc 99999999999999 movestogo 99999999999 depth 2",
+      "go wtime -2147483648 winc -2147483648 movetime -7",
+      "go btime 5 wtime 5",
+      "go nodes 99999999999999999999999 depth 2",
+      "go movestogo -1 wtime 1000 depth 2",
+      "go depth -2147483648",
+      "go nodes 1",
+      "go movetime 1",
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Verbose value false", "setoption name TimeBuffer value 100",
+                "position startpos moves d2d4 d7d5"});
+  for (const char *line : lines) {
+    e.send(line);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << line;
+    EXPECT_TRUE(matches(seen.back(), "bestmove [a-h][1-8][a-h][1-8]")) << line;
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(GoProcess, StopAndIsreadyDuringAnInfiniteSearch) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Verbose value false", "position startpos", "go infinite"}, 100);
+  e.send("isready");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.read_until("readyok", &seen));
+  for (const std::string &l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "answered before stop";
+  e.send("stop");
+  ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+
+  // Both lines in one write: stop ends the search, isready is answered after.
+  e.send("go infinite", 100);
+  e.send_raw("stop\nisready\n");
+  std::string best;
+  lines_to_bestmove(e, &best);
+  EXPECT_TRUE(e.expect_line("readyok"));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(GoProcess, MovetimeIsKept) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Verbose value false", "position startpos", "isready"});
+  ASSERT_TRUE(e.read_until("readyok"));
+  auto start = std::chrono::steady_clock::now();
+  e.send("go movetime 200");
+  ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                  start).count();
+  // The engine's clock counts whole milliseconds, so its 200 ms can be up to
+  // 1 ms short in real time.
+  EXPECT_GE(us, 199000);
+  EXPECT_LT(us, 2000000);  // loose: the machine may be busy
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "frontend/options.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "frontend/uci.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// Every test starts from the defaults and without a hash table.
+class OptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    option_init();
+    Verbose = true;
+    AutoClearHash = false;
+    TimeBuffer = 100;
+    tt_free();
+  }
+  void TearDown() override { tt_free(); }
+};
+
+TEST_F(OptionTest, SetoptionLines) {
+  struct {
+    const char *line;
+    const char *option;      // whose stored text is checked
+    const char *text;        // expected stored text
+    bool verbose;            // expected globals afterwards
+    bool auto_clear;
+    int time_buffer;
+  } cases[] = {
+      {"setoption name Verbose value false", "Verbose", "false", false, false, 100},
+      {"setoption name AutoClearHash value true", "AutoClearHash", "true", true, true, 100},
+      {"setoption name TimeBuffer value 250", "TimeBuffer", "250", true, false, 250},
+      {"setoption name TimeBuffer value -250", "TimeBuffer", "-250", true, false, -250},
+      {"setoption name TimeBuffer value 99999", "TimeBuffer", "99999", true, false, 99999},
+      {"setoption name TimeBuffer value soon", "TimeBuffer", "soon", true, false, 0},
+      // Nothing happens for these.
+      {"setoption value false name Verbose", "Verbose", "true", true, false, 100},
+      {"setoption name verbose value false", "Verbose", "true", true, false, 100},
+      {"setoption name Verbose", "Verbose", "true", true, false, 100},
+      {"setoption value false", "Verbose", "true", true, false, 100},
+      {"setoption", "Verbose", "true", true, false, 100},
+      {"setoption name Verbosevalue false", "Verbose", "true", true, false, 100},
+      {"setoption name Time Buffer value 7", "TimeBuffer", "100", true, false, 100},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    EXPECT_TRUE(run_command(c.line));
+    EXPECT_STREQ(option_get_string(c.option), c.text);
+    EXPECT_EQ(Verbose, c.verbose);
+    EXPECT_EQ(AutoClearHash, c.auto_clear);
+    EXPECT_EQ(TimeBuffer, c.time_buffer);
+    EXPECT_EQ(TT.count, 0u);  // only "Hash" touches the table
+  }
+}
+
+TEST_F(OptionTest, VerboseAcceptsOnlyExactTrueWords) {
+  struct {
+    const char *value;
+    bool on;
+  } cases[] = {
+      {"1", true},    {"true", true},  {"yes", true},    {"True", false}, {"on", false},
+      {"YES", false}, {"1 ", false},   {"true ", false}, {"", false},     {"0", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    Verbose = !c.on;
+    run_command(std::string("setoption name Verbose value ") + c.value);
+    EXPECT_EQ(Verbose, c.on);
+    EXPECT_STREQ(option_get_string("Verbose"), c.value);  // the value keeps its spaces
+  }
+}
+
+TEST_F(OptionTest, NameAndValueAreCutAtValue) {
+  struct {
+    const char *args;
+    bool ok;
+    const char *name, *value;
+  } cases[] = {
+      {"name Hash value 64", true, "Hash", "64"},
+      {"name Time Buffer value 5 ms", true, "Time Buffer", "5 ms"},
+      {"name  Hash value  64 ", true, " Hash", " 64 "},
+      {"name Hash value ", true, "Hash", ""},
+      {"name value 3", true, "", "3"},
+      {"value 64 name Hash", false, nullptr, nullptr},
+      {"name Hash", false, nullptr, nullptr},
+      {"", false, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string text = c.args;
+    char *name = nullptr, *value = nullptr;
+    ASSERT_EQ(setoption_parse(text.data(), &name, &value), c.ok);
+    if (!c.ok) continue;
+    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(value, c.value);
+  }
+}
+
+TEST_F(OptionTest, IntegerValues) {
+  struct {
+    const char *text;
+    int value;
+  } cases[] = {
+      {"64", 64},         {"-250", -250},           {"+7", 7},
+      {" 12", 12},        {"12abc", 12},            {"abc", 0},
+      {"", 0},            {"- 5", 0},               {"2147483647", INT_MAX},
+      {"99999999999999999999", INT_MAX},          {"-99999999999999999999", INT_MIN},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    option_set("TimeBuffer", c.text);
+    EXPECT_EQ(option_get_int("TimeBuffer"), c.value);
+  }
+}
+
+TEST_F(OptionTest, HashIsClampedAndSizesTheTable) {
+  struct {
+    const char *value;
+    int megabytes;
+  } cases[] = {
+      {"32", 32}, {"1", 1}, {"0", 1}, {"-5", 1}, {"none", 1}, {"8192", 8192}, {"99999", 8192},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    option_set("Hash", c.value);
+    EXPECT_EQ(hash_megabytes(), c.megabytes);
+  }
+  // Setting it resizes at once; a value out of range is stored clamped.
+  testing::internal::CaptureStdout();
+  run_command("setoption name Hash value 2");
+  EXPECT_EQ(TT.count, uint64_t(2) << 16);
+  run_command("setoption name Hash value 0");
+  EXPECT_EQ(TT.count, uint64_t(1) << 16);
+  EXPECT_STREQ(option_get_string("Hash"), "1");
+  run_command("setoption name hash value 4");  // names are case-sensitive
+  EXPECT_EQ(TT.count, uint64_t(1) << 16);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "setoption(): Hash value \"0\" is outside 1..8192, using 1 MB\n");
+  option_set("Hash", "3");
+  hash_from_option();  // what "go" calls: 3 MB holds 2 MB of entries
+  EXPECT_EQ(TT.count, uint64_t(2) << 16);
+}
+
+TEST_F(OptionTest, UcinewgameClearsTheTableOnlyWithAutoClearHash) {
+  for (bool clear : {false, true}) {
+    SCOPED_TRACE(clear);
+    SetUp();
+    run_command(std::string("setoption name AutoClearHash value ") + (clear ? "true" : "false"));
+    tt_alloc(1 << 20);
+    tt_write(0x5555, 17, 0, PV_NODE, 3, make_move(E2, E4));
+    tt_write(0xAAAA, 18, 0, CUT_NODE, 4, make_move(D2, D4));
+    EXPECT_TRUE(run_command("ucinewgame"));
+    EXPECT_EQ(tt_find(0x5555) == nullptr, clear);
+    EXPECT_EQ(tt_find(0xAAAA) == nullptr, clear);
+    EXPECT_EQ(TT.count, 65536u);
+  }
+}
+
+TEST_F(OptionTest, GetterOfAnUnknownNameEndsTheProgram) {
+  EXPECT_EXIT(option_get_int("Threads"), testing::ExitedWithCode(1),
+              "option_get\\(\\): unknown option \"Threads\"");
+  EXPECT_EXIT(option_get_bool("hash"), testing::ExitedWithCode(1), "unknown option \"hash\"");
+}
+
+TEST(OptionAlloc, TableThatCannotBeHadKeepsTheLargestThatCan) {
+#ifdef QF_SANITIZE
+  GTEST_SKIP() << "the sanitizer's allocator stops on impossible sizes";
+#else
+  tt_free();
+  tt_alloc(1 << 20);
+  tt_write(0x4242, 5, 0, PV_NODE, 2, make_move(E2, E4));
+  // Far beyond any address space: falls back, keeps the old entries.
+  EXPECT_FALSE(tt_alloc(uint64_t(1) << 62));
+  EXPECT_GE(TT.count, uint64_t(65536));
+  EXPECT_EQ(TT.count & (TT.count - 1), 0u);
+  ASSERT_NE(tt_find(0x4242), nullptr);
+  tt_free();
+#endif
+}
+
+}  // namespace

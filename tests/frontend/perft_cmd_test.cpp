@@ -1,0 +1,95 @@
+// The "perft" command: its report, and the depths it refuses.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bitboard/bitboard.h"
+#include "bitboard/zobrist.h"
+#include "eval/psq.h"
+#include "frontend/commands.h"
+#include "frontend/uci.h"
+#include "support/board_check.h"
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+using qf_test::run_exchanges;
+
+const char *StartMoves[] = {"Na3", "Nc3", "Nf3", "Nh3", "a3", "b3", "c3", "d3", "e3", "f3",
+                            "g3",  "h3",  "a4",  "b4",  "c4", "d4", "e4", "f4", "g4", "h4"};
+
+// The root moves in algebraic form, each followed by its count when given.
+std::vector<qf_test::Expect> start_lines(const char *count) {
+  std::vector<qf_test::Expect> lines;
+  for (const char *m : StartMoves) lines.push_back(count ? std::string(m) + "\t" + count : m);
+  return lines;
+}
+
+std::vector<qf_test::Expect> with_summary(std::vector<qf_test::Expect> lines, const char *total) {
+  lines.push_back(prefix("time(ms) = "));
+  lines.push_back(total);
+  return lines;
+}
+
+const std::vector<qf_test::Expect> Depth3Lines = {
+    "Na3\t400", "Nc3\t440", "Nf3\t440", "Nh3\t400", "a3\t380", "b3\t420", "c3\t420",
+    "d3\t539",  "e3\t599",  "f3\t380",  "g3\t420",  "h3\t380", "a4\t420", "b4\t421",
+    "c4\t441",  "d4\t560",  "e4\t600",  "f4\t401",  "g4\t421", "h4\t420"};
+
+TEST(PerftCommand, ReportsRootMovesAndTheTotal) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"position startpos", "perft 1"}, with_summary(start_lines(nullptr), "perft(1) = 20")},
+      {{"perft 0"}, with_summary(start_lines(nullptr), "perft(0) = 20")},
+      {{"perft 2"}, with_summary(start_lines("20"), "perft(2) = 400")},
+      {{"perft   3  "}, with_summary(Depth3Lines, "perft(3) = 8902")},
+      {{"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -", "perft 3"},
+       {prefix("time(ms) = "), "perft(3) = 0"}},
+      {{"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", "perft 3"},
+       {prefix("time(ms) = "), "perft(3) = 97862"}, qf_test::Skip},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  // 1024 records hold the position and 1023 plies; the last level is not played.
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"position startpos", "perft", "isready"}, {"perft(): missing depth", "readyok"}},
+      {{"perft    ", "isready"}, {"perft(): missing depth", "readyok"}},
+      {{"perft -1", "isready"}, {"perft(): negative depth \"-1\"", "readyok"}},
+      {{"perft abc", "isready"}, {"perft(): bad depth \"abc\"", "readyok"}},
+      {{"perft -", "isready"}, {"perft(): bad depth \"-\"", "readyok"}},
+      {{"perft 1025", "isready"},
+       {"perft(): depth too large for the game stack \"1025\"", "readyok"}},
+      {{"perft 99999999999999999999", "isready"},
+       {"perft(): depth too large for the game stack \"99999999999999999999\"", "readyok"}},
+      {{"position startpos moves e2e4 e7e5 g1f3", "perft 1022", "isready"},
+       {"perft(): depth too large for the game stack \"1022\"", "readyok"}},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(PerftCommand, LeavesTheBoardAsItWas) {
+  init_bitboard();
+  init_psq();
+  init_zobrist();
+  cmd_position("startpos moves e2e4");
+  BoardSnapshot before = take_snapshot(&B);
+  ::testing::internal::CaptureStdout();
+  cmd_perft("3");
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_search(out, std::regex("time\\(ms\\) = [0-9]+\nperft\\(3\\) = 13160\n$")))
+      << out;
+  EXPECT_TRUE(board_restored(&B, before));
+}
+
+}  // namespace

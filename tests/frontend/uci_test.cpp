@@ -1,0 +1,130 @@
+// The command loop seen from outside, as an interface sees it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+using qf_test::run_exchanges;
+
+std::vector<qf_test::Expect> uci_reply(const char *hash) {
+  return {"id name Quillfeint 3.7.1",
+          "id author the Quillfeint developers",
+          std::string("option name Hash type spin default ") + hash + " min 1 max 8192",
+          "option name Verbose type check default true",
+          "option name AutoClearHash type check default false",
+          "option name TimeBuffer type spin default 100 min 0 max 5000",
+          "uciok"};
+}
+
+TEST(Uci, BannerThenIdentityAndOptions) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_lines({"", "Quillfeint 3.7.1 by the Quillfeint developers", prefix(""), ""}));
+  auto hash_1 = uci_reply("1");
+  hash_1.insert(hash_1.begin(), "setoption(): Hash value \"0\" is outside 1..8192, using 1 MB");
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"uci"}, uci_reply("32")},
+      {{"setoption name Hash value 64", "uci"}, uci_reply("64")},
+      {{"setoption name hash value 16", "uci"}, uci_reply("64")},
+      {{"setoption name Hash value 0", "uci"}, hash_1},
+      {{"isready"}, {"readyok"}},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"UCI"}, {"loop_step(): unknown command \"UCI\""}},
+      {{"goo depth 3"}, {"loop_step(): unknown command \"goo\""}},
+      {{"uci\r"}, {"loop_step(): unknown command \"uci\r\""}},
+      {{"isready\tnow"}, {"loop_step(): unknown command \"isready\tnow\""}},
+      {{"   isready   "}, {"readyok"}},
+      // No reply from these.
+      {{"stop", "ucinewgame", "setoption", "setoption name Threads value 4", "isready"}, {"readyok"}},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(e.error_text(), "");
+}
+
+TEST(Uci, ProgramEndsWithStatusZero) {
+  struct {
+    const char *what;
+    std::string input;
+    bool close_input;
+    std::vector<std::string> output;
+  } cases[] = {
+      {"quit", "quit\n", false, {}},
+      {"empty line", "\n", false, {}},
+      {"line of spaces", "    \n", false, {}},
+      {"end of input", "", true, {}},
+      {"nothing runs after quit", "isready\nquit\nisready\n", false, {"readyok"}},
+      {"nothing runs after an empty line", "isready\n\nisready\n", false, {"readyok"}},
+      {"last line without newline", "isready", true, {"readyok"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(e.send_raw(c.input));
+    if (c.close_input) e.close_input();
+    EXPECT_EQ(e.read_all(), c.output);
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
+TEST(Uci, LongLinesAreReadWhole) {
+  const std::string word(100000, 'x');
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{word}, {"loop_step(): unknown command \"" + word + "\""}},
+      {{"isready" + std::string(100000, ' ') + "and more"}, {"readyok"}},
+      {{"isready"}, {"readyok"}},
+  }));
+  e.close_input();
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// "go", "perft" and "eval" have a position before the first "position".
+TEST(Uci, InitialPositionFromStartUp) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"perft 2"}, {"perft(2) = 400"}, qf_test::Skip},
+      {{"go depth 2"}, {prefix("bestmove ")}, qf_test::Skip},
+      {{"isready"}, {"readyok"}},
+  }));
+  e.close_input();
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// With the address space limited, a large Hash falls back to a table that
+// fits, says so once, and the engine plays on.
+TEST(Uci, HashThatCannotBeAllocated) {
+#ifdef QF_SANITIZE
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
+#else
+  EngineProcess e({"-c", "ulimit -v 1500000 && exec " QF_ENGINE_PATH}, "/bin/sh");
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name Hash value 8192"}, {prefix("hash_from_option(): cannot allocate 8192 MB, using ")}},
+      {{"isready"}, {"readyok"}},
+  }));
+  std::vector<std::string> out;
+  ASSERT_TRUE(e.send("go depth 2"));
+  ASSERT_TRUE(e.read_until(prefix("bestmove "), &out));
+  for (const auto &line : out) EXPECT_EQ(line.find("hash_from_option"), std::string::npos) << line;
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+#endif
+}
+
+}  // namespace
