@@ -4,12 +4,14 @@
 // engine that dies or stops answering is caught. Exit status 1 on any fault.
 //
 //   selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]
-//            [--jobs J] [--pgn FILE] [--seed S] [--margin MS] [--hash MB]
-//            [--max-plies P]
+//            [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]
+//            [--hash MB] [--max-plies P]
 //
 // Both engines default to the quillfeint next to the tools directory. Game
-// pairs share an opening (a fixed line, then random plies from the seed) with
-// colours swapped; results are counted for engine1.
+// pairs share an opening with colours swapped: a fixed line, then random
+// plies from the seed, or with --openings the positions of that file (one FEN
+// or EPD line each) in turn. Results are counted for engine1. With --pgn each
+// game is appended to FILE in standard PGN as soon as it ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -49,7 +52,7 @@ struct Settings {
   int64_t time = 1000, inc = 10, margin = 2000;
   std::string engine[2];
   int jobs = 1;
-  std::string pgn;
+  std::string pgn, openings;
   uint64_t seed = 1;
   int hash = 16;
   int max_plies = 600;
@@ -192,7 +195,7 @@ class Engine {
 };
 
 std::mutex FenLock;  // load_fen works through one shared scratch board
-std::mutex OutLock;
+std::mutex OutLock;  // the console report and the PGN file
 
 // Starts an engine and gets it ready; false with a fault text otherwise.
 bool ready_engine(Engine *e, const std::string &path, const Settings &s, std::string *fault) {
@@ -201,7 +204,6 @@ bool ready_engine(Engine *e, const std::string &path, const Settings &s, std::st
       *fault = "cannot start " + path;
       return false;
     }
-    std::string id;
     e->send("uci");
     int64_t deadline = now_ms() + 10000;
     std::string l;
@@ -230,11 +232,12 @@ const char *Openings[] = {
     "d2d4 d7d5 c1f4 g8f6", "e2e4 d7d5 e4d5 d8d5",
 };
 
+// Words separated by spaces or tabs.
 std::vector<std::string> split(const std::string &s) {
   std::vector<std::string> out;
   size_t at = 0;
   while (at < s.size()) {
-    size_t end = s.find(' ', at);
+    size_t end = s.find_first_of(" \t", at);
     if (end == std::string::npos) end = s.size();
     if (end > at) out.push_back(s.substr(at, end - at));
     at = end + 1;
@@ -253,19 +256,53 @@ std::string coord(move m) {
   return t;
 }
 
-// The engine's short notation made standard for PGN readers: O-O, K for the
-// king, "=" before a promotion letter; mate marks are added by the caller.
-std::string pgn_san(const Board *b, move m) {
-  char t[8];
-  move_to_san(b, m, t);
-  std::string s = t;
-  if (s.rfind("OOO", 0) == 0) return "O-O-O" + s.substr(3);
-  if (s.rfind("OO", 0) == 0) return "O-O" + s.substr(2);
-  if (b->piece_on[m.fsq] == KING) s = "K" + s;
-  if (m.promotion != NO_PIECE) {
-    size_t at = s.find_first_of("NBRQ", 1);
-    if (at != std::string::npos) s = s.substr(0, at) + "=" + s.substr(at);
+// The legal move whose coordinate text is text, or NoMove.
+move find_move(const std::vector<move> &legal, const std::string &text) {
+  for (move m : legal)
+    if (coord(m) == text) return m;
+  return NoMove;
+}
+
+// Plays the legal move m on b and returns it in standard algebraic notation:
+// O-O and O-O-O, the K of the king, the file, rank or both where another
+// piece of the kind could also go there, "=" before a promotion, and "+" or
+// "#" after. The engine's own short notation is a diagnostic form that PGN
+// readers do not accept, so it is not used here.
+std::string play_san(Board *b, move m, const std::vector<move> &legal) {
+  static const char Letter[] = "PNBRQK";
+  const int piece = b->piece_on[m.fsq];
+  const bool capture = m.ep || b->piece_on[m.tsq] != NO_PIECE;
+  const char file = char('a' + (m.fsq & 7)), rank = char('1' + (m.fsq >> 3));
+  std::string s;
+  if (piece == KING && (m.tsq == m.fsq + 2 || m.tsq == m.fsq - 2)) {
+    s = (m.tsq & 7) == 6 ? "O-O" : "O-O-O";
+  } else {
+    if (piece == PAWN) {
+      if (capture) s = {file, 'x'};
+    } else {
+      s = Letter[piece];
+      bool rival = false, same_file = false, same_rank = false;
+      for (move o : legal)
+        if (o.tsq == m.tsq && o.fsq != m.fsq && b->piece_on[o.fsq] == piece) {
+          rival = true;
+          same_file |= (o.fsq & 7) == (m.fsq & 7);
+          same_rank |= (o.fsq >> 3) == (m.fsq >> 3);
+        }
+      if (rival && !same_file) {
+        s += file;
+      } else if (rival && !same_rank) {
+        s += rank;
+      } else if (rival) {
+        s += {file, rank};
+      }
+      if (capture) s += 'x';
+    }
+    s += {char('a' + (m.tsq & 7)), char('1' + (m.tsq >> 3))};
+    if (m.promotion != NO_PIECE) s += {'=', Letter[m.promotion]};
   }
+  keep_stack_room(b, 8);
+  play(b, m);
+  if (b->st->checkers) s += legal_moves(b).empty() ? '#' : '+';
   return s;
 }
 
@@ -284,27 +321,93 @@ bool dead_position(const Board *b) {
   return knights == 0 && ((bishops & dark) == bishops || (bishops & dark) == 0);
 }
 
+bool is_number(const std::string &s) {
+  return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Sets b up from a full FEN (the initial position when fen is empty) and
+// returns its full-move number. The board reads four fields only, so the
+// half-move clock is set here for the referee's fifty-move count.
+int set_up(Board *b, const std::string &fen) {
+  std::vector<std::string> f = split(fen);
+  {
+    std::lock_guard<std::mutex> lock(FenLock);
+    load_fen(b, fen.empty() ? StartFen : fen.c_str());
+  }
+  if (f.size() < 6) return 1;
+  b->st->rule50 = std::min(atoi(f[4].c_str()), 100);
+  return std::max(atoi(f[5].c_str()), 1);
+}
+
+// The positions of an openings file as full FENs: one FEN or EPD line each
+// (EPD operations after the fourth field are dropped; the move counters are
+// kept when the line has them), blank lines and "#" lines skipped. False, after
+// a message, when the file cannot be read or a line holds no playable position.
+bool read_openings(const std::string &path, std::vector<std::string> *out) {
+  FILE *f = fopen(path.c_str(), "r");
+  if (!f) {
+    fprintf(stderr, "selfplay: cannot read \"%s\"\n", path.c_str());
+    return false;
+  }
+  auto b = std::make_unique<Board>();
+  char *buf = nullptr;
+  size_t cap = 0;
+  bool ok = true;
+  for (int number = 1; ok && getline(&buf, &cap, f) != -1; number++) {
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::vector<std::string> w = split(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::string fen;
+    for (size_t i = 0; i < 4 && i < w.size(); i++) fen += (i ? " " : "") + w[i];
+    if (w.size() < 4 || !load_fen(b.get(), fen.c_str())) {
+      fprintf(stderr, "selfplay: line %d of \"%s\" holds no playable position: \"%s\"\n", number,
+              path.c_str(), line.c_str());
+      ok = false;
+      break;
+    }
+    char text[82];
+    write_fen(b.get(), text);
+    bool counters = w.size() >= 6 && is_number(w[4]) && is_number(w[5]);
+    out->push_back(std::string(text) + (counters ? " " + w[4] + " " + w[5] : " 0 1"));
+  }
+  free(buf);
+  fclose(f);
+  if (ok && out->empty()) {
+    fprintf(stderr, "selfplay: no position in \"%s\"\n", path.c_str());
+    ok = false;
+  }
+  return ok;
+}
+
+// A start position (empty fen: the initial one) and the coordinate moves
+// played from it before the engines take over.
+struct Opening {
+  std::string fen, moves;
+};
+
 struct Game {
   int index = 0;
   int white = 0;  // which engine (0 = engine1) has white
-  std::string result = "*";  // PGN result
-  std::string reason;
-  std::string fault;  // empty when the game was clean
-  std::string opening;
+  Opening opening;
+  std::string result = "*";                  // PGN result
+  std::string termination = "unterminated";  // PGN Termination tag value
+  std::string reason;                        // how it ended, for the report and the PGN
+  std::string fault;                         // empty when the game was clean
   std::vector<std::string> san;
+  int first_move = 1;  // full-move number of the first ply
+  bool black_first = false;
   int64_t elapsed_ms = 0;
 };
 
-std::string opening_for(int pair, uint64_t seed) {
+Opening opening_for(int pair, uint64_t seed, const std::vector<std::string> &starts) {
+  if (!starts.empty()) return {starts[size_t(pair) % starts.size()], ""};
   const int fixed = int(sizeof Openings / sizeof *Openings);
-  if (pair < fixed) return Openings[pair];
+  if (pair < fixed) return {"", Openings[pair]};
   // Random plies, the same for both games of the pair.
   std::mt19937_64 rng(seed * 1000003 + uint64_t(pair));
   auto b = std::make_unique<Board>();
-  {
-    std::lock_guard<std::mutex> lock(FenLock);
-    load_fen(b.get(), StartFen);
-  }
+  set_up(b.get(), "");
   std::string line;
   for (int ply = 0; ply < 6; ply++) {
     std::vector<move> moves = legal_moves(b.get());
@@ -314,63 +417,70 @@ std::string opening_for(int pair, uint64_t seed) {
     line += coord(m);
     play(b.get(), m);
   }
-  return line;
+  return {"", line};
 }
 
 void play_game(Game *g, Engine engines[2], const Settings &s) {
   int64_t start = now_ms();
   auto board = std::make_unique<Board>();
   Board *b = board.get();
-  {
-    std::lock_guard<std::mutex> lock(FenLock);
-    load_fen(b, StartFen);
-  }
-  const char *colour_name[2] = {"white", "black"};
+  g->first_move = set_up(b, g->opening.fen);
+  g->black_first = b->turn == BLACK;
+  const char *colour[2] = {"White", "Black"};
+  std::string position =
+      g->opening.fen.empty() ? "position startpos" : "position fen " + g->opening.fen;
   std::string moves;
   std::vector<uint64_t> keys = {get_key(b)};
   int64_t clock[2] = {s.time, s.time};
-  auto finish = [&](const char *result, std::string reason) {
+  auto finish = [&](const char *result, const char *termination, std::string reason) {
     g->result = result;
+    g->termination = termination;
     g->reason = std::move(reason);
     g->elapsed_ms = now_ms() - start;
   };
-  auto lose = [&](int side, std::string why, bool fault) {
-    if (fault)
-      g->fault = "engine" + std::to_string((side == WHITE ? g->white : 1 - g->white) + 1) + " (" +
-                 colour_name[side] + ") " + why + " at ply " + std::to_string(keys.size());
-    finish(side == WHITE ? "0-1" : "1-0", why);
+  // A fault of the side to move: it loses the game, and the match reports it.
+  auto forfeit = [&](int side, const char *termination, const std::string &what) {
+    int engine = side == WHITE ? g->white : 1 - g->white;
+    g->fault = "engine" + std::to_string(engine + 1) + " (" + colour[side] + ") " + what +
+               " at ply " + std::to_string(keys.size());
+    finish(side == WHITE ? "0-1" : "1-0", termination,
+           colour[side] + std::string("'s engine ") + what);
+  };
+  auto play_text = [&](const std::vector<move> &legal, move m, const std::string &text) {
+    g->san.push_back(play_san(b, m, legal));
+    moves += (moves.empty() ? " moves " : " ") + text;
+    keys.push_back(get_key(b));
   };
 
-  for (const std::string &m : split(g->opening)) {
-    g->san.push_back(pgn_san(b, string_to_move(b, m.c_str())));
-    play_move_text(b, m.c_str());
-    moves += " " + m;
-    keys.push_back(get_key(b));
+  for (const std::string &text : split(g->opening.moves)) {
+    std::vector<move> legal = legal_moves(b);
+    play_text(legal, find_move(legal, text), text);
   }
 
-  for (int ply = 0;; ply++) {
+  for (;;) {
     std::vector<move> legal = legal_moves(b);
     int us = b->turn;
     if (legal.empty()) {
-      if (b->st->checkers) {
-        if (!g->san.empty() && g->san.back().back() == '+') g->san.back().back() = '#';
-        return finish(us == WHITE ? "0-1" : "1-0", "checkmate");
-      }
-      return finish("1/2-1/2", "stalemate");
+      if (b->st->checkers)
+        return finish(us == WHITE ? "0-1" : "1-0", "normal",
+                      colour[us ^ 1] + std::string(" mates"));
+      return finish("1/2-1/2", "normal", "Draw by stalemate");
     }
-    if (dead_position(b)) return finish("1/2-1/2", "insufficient material");
-    if (b->st->rule50 >= 100) return finish("1/2-1/2", "fifty moves");
+    if (dead_position(b)) return finish("1/2-1/2", "normal", "Draw by insufficient material");
+    if (b->st->rule50 >= 100) return finish("1/2-1/2", "normal", "Draw by the fifty-move rule");
     int seen = 0;
     for (int d = 0; d <= b->st->rule50 && d < int(keys.size()); d += 2)
       if (keys[keys.size() - 1 - d] == keys.back()) seen++;
-    if (seen >= 3) return finish("1/2-1/2", "threefold repetition");
-    if (int(keys.size()) > s.max_plies) return finish("1/2-1/2", "move limit");
+    if (seen >= 3) return finish("1/2-1/2", "normal", "Draw by threefold repetition");
+    if (int(keys.size()) > s.max_plies)
+      return finish("1/2-1/2", "adjudication",
+                    "Draw adjudicated after " + std::to_string(keys.size() - 1) + " plies");
 
     Engine &e = engines[us == WHITE ? g->white : 1 - g->white];
     char go[160];
     snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[WHITE],
              (long long)clock[BLACK], (long long)s.inc, (long long)s.inc);
-    e.send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+    e.send(position + moves);
     int64_t t0 = now_ms();
     e.send(go);
     std::string line;
@@ -382,70 +492,103 @@ void play_game(Game *g, Engine engines[2], const Settings &s) {
     int64_t used = now_ms() - t0;
     if (r == Engine::TIMEOUT) {
       e.stop();
-      return lose(us, "hung: no bestmove within its clock and " + std::to_string(s.margin) + " ms",
-                  true);
+      return forfeit(us, "time forfeit",
+                     "hung: no bestmove within its clock and " + std::to_string(s.margin) + " ms");
     }
     if (r == Engine::END) {
       std::string st = e.status();
       e.stop();
-      return lose(us, "crashed (" + st + ")", true);
+      return forfeit(us, "abandoned", "crashed (" + st + ")");
     }
-    clock[us] -= used;
-    if (clock[us] < 0) return lose(us, "lost on time (" + std::to_string(used) + " ms)", true);
-    clock[us] += s.inc;
+    if (used > clock[us])
+      return forfeit(us, "time forfeit",
+                     "lost on time (" + std::to_string(used) + " ms on a clock of " +
+                         std::to_string(clock[us]) + " ms)");
+    clock[us] += s.inc - used;
 
     std::vector<std::string> words = split(line);
     std::string text = words.size() > 1 ? words[1] : "";
-    move chosen = NoMove;
-    bool found = false;
-    for (move m : legal)
-      if (coord(m) == text) {
-        chosen = m;
-        found = true;
-      }
-    if (!found) return lose(us, "played the illegal move \"" + text + "\"", true);
-    g->san.push_back(pgn_san(b, chosen));
-    keep_stack_room(b, 8);
-    play(b, chosen);
-    moves += " " + text;
-    keys.push_back(get_key(b));
+    move chosen = find_move(legal, text);
+    if (chosen == NoMove)
+      return forfeit(us, "rules infraction", "played the illegal move \"" + text + "\"");
+    play_text(legal, chosen, text);
   }
 }
 
-void write_pgn(const std::vector<Game> &games, const Settings &s, const std::string names[2]) {
-  FILE *f = fopen(s.pgn.c_str(), "w");
-  if (!f) {
-    fprintf(stderr, "selfplay: cannot write %s\n", s.pgn.c_str());
-    return;
+// A PGN tag value: backslashes and quotes escaped.
+std::string pgn_tag(const std::string &s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += (unsigned char)c < ' ' ? ' ' : c;
   }
-  for (const Game &g : games) {
-    fprintf(f, "[Event \"selfplay %lld+%lld ms\"]\n[Round \"%d\"]\n", (long long)s.time,
-            (long long)s.inc, g.index + 1);
-    fprintf(f, "[White \"%s\"]\n[Black \"%s\"]\n", names[g.white].c_str(),
-            names[1 - g.white].c_str());
-    fprintf(f, "[Result \"%s\"]\n[Termination \"%s\"]\n\n", g.result.c_str(), g.reason.c_str());
-    std::string text;
-    for (size_t i = 0; i < g.san.size(); i++) {
-      if (i % 2 == 0) text += std::to_string(i / 2 + 1) + ". ";
-      text += g.san[i] + " ";
-    }
-    text += g.result;
-    // Lines of at most 80 characters.
-    size_t col = 0;
-    for (const std::string &w : split(text)) {
-      if (col + w.size() + 1 > 80) {
-        fputc('\n', f);
-        col = 0;
-      } else if (col > 0) {
-        fputc(' ', f);
-        col++;
-      }
-      fputs(w.c_str(), f);
-      col += w.size();
-    }
-    fputs("\n\n", f);
+  return out;
+}
+
+// A PGN comment: it ends at the first "}", so none may appear inside.
+std::string pgn_comment(const std::string &s) {
+  std::string out;
+  for (char c : s) out += c == '{' || c == '}' ? '|' : (unsigned char)c < ' ' ? ' ' : c;
+  return out;
+}
+
+// Milliseconds as seconds for the TimeControl tag: 1000 -> 1, 10 -> 0.01.
+std::string seconds(int64_t ms) {
+  char t[32];
+  snprintf(t, sizeof t, "%lld.%03lld", (long long)(ms / 1000), (long long)(ms % 1000));
+  std::string s = t;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+// Appends one game: the seven standard tags in their order, SetUp and FEN when
+// the game did not start from the initial position, then the moves, a comment
+// that says how the game ended, and the result, in lines of at most 80.
+void write_pgn_game(FILE *f, const Game &g, const Settings &s, const std::string names[2],
+                    const std::string &date) {
+  fprintf(f, "[Event \"selfplay %lld+%lld ms\"]\n[Site \"?\"]\n[Date \"%s\"]\n[Round \"%d\"]\n",
+          (long long)s.time, (long long)s.inc, date.c_str(), g.index + 1);
+  fprintf(f, "[White \"%s\"]\n[Black \"%s\"]\n[Result \"%s\"]\n", pgn_tag(names[g.white]).c_str(),
+          pgn_tag(names[1 - g.white]).c_str(), g.result.c_str());
+  if (!g.opening.fen.empty()) fprintf(f, "[SetUp \"1\"]\n[FEN \"%s\"]\n", g.opening.fen.c_str());
+  fprintf(f, "[TimeControl \"%s+%s\"]\n[Termination \"%s\"]\n\n", seconds(s.time).c_str(),
+          seconds(s.inc).c_str(), g.termination.c_str());
+  std::string text;
+  int number = g.first_move;
+  bool white = !g.black_first;
+  for (size_t i = 0; i < g.san.size(); i++) {
+    if (white) text += std::to_string(number) + ". ";
+    else if (i == 0) text += std::to_string(number) + "... ";
+    text += g.san[i] + " ";
+    if (!white) number++;
+    white = !white;
   }
-  fclose(f);
+  if (!g.reason.empty()) text += "{" + pgn_comment(g.reason) + "} ";
+  text += g.result;
+  size_t col = 0;
+  for (const std::string &w : split(text)) {
+    if (col > 0 && col + w.size() + 1 > 80) {
+      fputc('\n', f);
+      col = 0;
+    } else if (col > 0) {
+      fputc(' ', f);
+      col++;
+    }
+    fputs(w.c_str(), f);
+    col += w.size();
+  }
+  fputs("\n\n", f);
+  fflush(f);
+}
+
+// Today's date as PGN writes it, 2024.05.17.
+std::string pgn_date() {
+  time_t t = time(nullptr);
+  tm local{};
+  char out[16] = "????.??.??";
+  if (localtime_r(&t, &local)) strftime(out, sizeof out, "%Y.%m.%d", &local);
+  return out;
 }
 
 bool parse_args(int argc, char **argv, Settings *s) {
@@ -464,6 +607,7 @@ bool parse_args(int argc, char **argv, Settings *s) {
     else if (a == "--engine2") s->engine[1] = v;
     else if (a == "--jobs") s->jobs = std::max(1, atoi(v.c_str()));
     else if (a == "--pgn") s->pgn = v;
+    else if (a == "--openings") s->openings = v;
     else if (a == "--seed") s->seed = strtoull(v.c_str(), nullptr, 10);
     else if (a == "--hash") s->hash = atoi(v.c_str());
     else if (a == "--max-plies") s->max_plies = atoi(v.c_str());
@@ -472,7 +616,7 @@ bool parse_args(int argc, char **argv, Settings *s) {
       return false;
     }
   }
-  return s->games > 0 && s->time > 0;
+  return s->games > 0 && s->time > 0 && s->inc >= 0;
 }
 
 }  // namespace
@@ -490,16 +634,24 @@ int main(int argc, char **argv) {
   if (!parse_args(argc, argv, &s)) {
     fprintf(stderr,
             "usage: selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]\n"
-            "                [--jobs J] [--pgn FILE] [--seed S] [--margin MS] [--hash MB]"
-            " [--max-plies P]\n");
+            "                [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]\n"
+            "                [--hash MB] [--max-plies P]\n");
     return 2;
   }
+  std::vector<std::string> starts;
+  if (!s.openings.empty() && !read_openings(s.openings, &starts)) return 2;
+  FILE *pgn = nullptr;
+  if (!s.pgn.empty() && !(pgn = fopen(s.pgn.c_str(), "w"))) {
+    fprintf(stderr, "selfplay: cannot write \"%s\"\n", s.pgn.c_str());
+    return 2;
+  }
+  const std::string date = pgn_date();
 
   std::vector<Game> games(size_t(s.games));
   for (int i = 0; i < s.games; i++) {
     games[i].index = i;
     games[i].white = i % 2;
-    games[i].opening = opening_for(i / 2, s.seed);
+    games[i].opening = opening_for(i / 2, s.seed, starts);
   }
   std::string names[2] = {s.engine[0], s.engine[1]};
   std::atomic<int> next{0};
@@ -511,10 +663,12 @@ int main(int argc, char **argv) {
       Game &g = games[i];
       std::string fault;
       for (int k = 0; k < 2 && fault.empty(); k++)
-        if (!ready_engine(&engines[k], s.engine[k], s, &fault)) engines[k].stop();
+        if (!ready_engine(&engines[k], s.engine[k], s, &fault)) {
+          engines[k].stop();
+          fault = "engine" + std::to_string(k + 1) + " not ready: " + fault;
+        }
       if (!fault.empty()) {
-        g.fault = fault;
-        g.reason = "engine not ready";
+        g.fault = g.reason = fault;
       } else {
         play_game(&g, engines, s);
       }
@@ -526,6 +680,7 @@ int main(int argc, char **argv) {
              g.result.c_str(), g.reason.c_str(), g.fault.empty() ? "" : "  FAULT: ",
              g.fault.c_str());
       fflush(stdout);
+      if (pgn) write_pgn_game(pgn, g, s, names, date);
     }
   };
   std::vector<std::thread> pool;
@@ -546,6 +701,9 @@ int main(int argc, char **argv) {
          names[1].c_str());
   printf("faults: %zu\n", faults.size());
   for (const Game *g : faults) printf("  game %d: %s\n", g->index + 1, g->fault.c_str());
-  if (!s.pgn.empty()) write_pgn(games, s, names);
+  if (pgn) {
+    fclose(pgn);
+    printf("games written to %s\n", s.pgn.c_str());
+  }
   return faults.empty() ? 0 : 1;
 }

@@ -86,8 +86,13 @@ void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limit
   }
   int64_t mtg = p->movestogo >= 1 ? p->movestogo : 30;
   int64_t reserve = time - time_buffer;
-  limits->time = clamp32(std::min(time / mtg + inc, reserve));
-  limits->max_time = clamp32(std::min(time / (mtg / 2 + 1) + inc, reserve));
+  // A budget of 0 would mean no limit at all: with a clock running that is a
+  // certain time loss (a clock equal to TimeBuffer, or more moves to go than
+  // milliseconds left), so such a budget becomes the smallest real one.
+  // Negative budgets stay: they stop the search at its first time check.
+  auto budget = [](int64_t ms) { return ms == 0 ? 1 : clamp32(ms); };
+  limits->time = budget(std::min(time / mtg + inc, reserve));
+  limits->max_time = budget(std::min(time / (mtg / 2 + 1) + inc, reserve));
 }
 
 void cmd_go(const char *args) {

@@ -44,7 +44,8 @@ TEST(GoLimits, FromTheClockOfTheSideToMove) {
       {"wtime 900 btime 3000 binc 7", WHITE, 100, 30, 56},  // the other side's clock is not read
       {"btime 900 binc 50", BLACK, 100, 80, 106},
       {"wtime 900 movetime 250", BLACK, 100, 250, 250},     // no clock for black
-      {"wtime 100", WHITE, 100, 0, 0},                      // clock equal to the buffer: no limit
+      {"wtime 100", WHITE, 100, 1, 1},                      // clock equal to the buffer: smallest budget, never none
+      {"wtime 20", WHITE, 0, 1, 1},                         // budget rounds to 0 ms: likewise
       {"wtime 50", WHITE, 100, -50, -50},                   // below it: stop at the first check
       {"wtime 900", WHITE, -1000, 30, 56},
       {"wtime 0 winc 0 movetime 200", WHITE, 100, 200, 200},
@@ -54,7 +55,7 @@ TEST(GoLimits, FromTheClockOfTheSideToMove) {
       {"wtime -500 winc 600", WHITE, 100, -600, -600},
       {"wtime 2147483647 winc 2147483647", WHITE, 100, 2147483547, 2147483547},
       {"wtime 900 movestogo -4", WHITE, 100, 30, 56},
-      {"wtime 900 movestogo 2147483647", WHITE, 100, 0, 0},
+      {"wtime 900 movestogo 2147483647", WHITE, 100, 1, 1},
   };
   for (const LimitCase &c : cases) {
     GoParams p;

@@ -1,0 +1,67 @@
+// The engine driven by the node-uci client library, as a Node.js program
+// would: identity and options from the handshake, "Hash" set and listed
+// back, "go" on the clock in set positions, and an infinite search ended by
+// "stop".
+//   NODE_PATH=<dir with node_modules/node-uci> node tests/clients/node_uci.js path/to/quillfeint
+'use strict'
+const { test, before, after } = require('node:test')
+const assert = require('node:assert/strict')
+const path = require('node:path')
+const { Engine } = require('node-uci')
+
+const engine = new Engine(path.resolve(process.argv[2] || 'build/quillfeint'))
+before(() => engine.init())
+after(() => engine.quit())
+
+test('the handshake gives the id and the four options', () => {
+  assert.equal(engine.id.name, 'Quillfeint 3.7.1')
+  assert.ok(engine.id.author)
+  assert.deepEqual(Object.fromEntries(engine.options), {
+    Hash: { type: 'spin', default: 32, min: 1, max: 8192 },
+    Verbose: { type: 'check', default: true },
+    AutoClearHash: { type: 'check', default: false },
+    TimeBuffer: { type: 'spin', default: 100, min: 0, max: 5000 },
+  })
+})
+
+test('Hash is set, and "uci" lists the new value', async () => {
+  await engine.setoption('Hash', 16)
+  engine.write('uci')
+  const lines = await engine.getBufferUntil(line => line === 'uciok')
+  const want = 'option name Hash type spin default 16 min 1 max 8192'
+  assert.ok(lines.includes(want), lines.join('\n'))
+})
+
+// Positions with one winning move: the reply must be that move, found as a mate.
+const mates = [
+  {
+    name: 'from the start position',
+    fen: 'startpos',
+    moves: ['e2e4', 'e7e5', 'd1h5', 'b8c6', 'f1c4', 'g8f6'],
+    best: 'h5f7',
+  },
+  { name: 'from a FEN, Black to move', fen: '1r4k1/8/8/8/8/8/5PPP/6K1 b - - 0 1', moves: [], best: 'b8b1' },
+]
+for (const { name, fen, moves, best } of mates) {
+  test(`go with clocks ${name}`, async () => {
+    await engine.ucinewgame()
+    await engine.position(fen, moves)
+    const result = await engine.go({ wtime: 2000, btime: 2000, winc: 20, binc: 20 })
+    assert.equal(result.bestmove, best)
+    const last = result.info.filter(i => i.score).pop()
+    assert.deepEqual(last.score, { unit: 'mate', value: 1 })
+  })
+}
+
+test('an infinite search ends with "stop" and a legal move', async () => {
+  await engine.position('startpos', [])
+  const infos = []
+  engine.goInfinite({}).on('data', d => infos.push(d))
+  await new Promise(resolve => setTimeout(resolve, 300))
+  const result = await engine.stop()
+  const legal = ['b1a3', 'b1c3', 'g1f3', 'g1h3']
+  for (const f of 'abcdefgh') legal.push(`${f}2${f}3`, `${f}2${f}4`)
+  assert.ok(legal.includes(result.bestmove), result.bestmove)
+  assert.ok(infos.some(i => i.depth >= 1 && i.pv), 'no info line with a depth and a pv')
+  await engine.isready()
+})

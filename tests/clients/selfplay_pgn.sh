@@ -1,0 +1,97 @@
+#!/bin/sh
+# The match driver's PGN, read back by an independent PGN reader: games from
+# the start position and from the FEN and EPD lines of openings.epd, and games
+# against broken engines, must give files that pgn-extract replays move by
+# move, with the same moves in its own standard notation, the seven standard
+# tags, the start FEN, and a comment that says how each game ended.
+#   tests/clients/selfplay_pgn.sh [build-dir]
+set -u
+build=$(cd "${1:-build}" && pwd) || exit 2
+here=$(cd "$(dirname "$0")" && pwd)
+PATH=$PATH:/usr/games
+tmp=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
+failed=0
+ok() { echo "ok: $1"; }
+fail() { echo "FAIL: $1"; failed=1; }
+# has FILE REGEX: some tag line of FILE matches the extended regular expression.
+has() {
+  if grep -Eq -- "$2" "$1"; then ok "$(basename "$1"): $2"
+  else fail "$(basename "$1"): no line matches $2"; fi
+}
+# says FILE REGEX: the move text of FILE, its lines joined, matches.
+says() {
+  if grep -v '^\[' "$1" | tr '\n' ' ' | grep -Eq -- "$2"; then ok "$(basename "$1"): $2"
+  else fail "$(basename "$1"): the moves do not match $2"; fi
+}
+
+# The moves and results of a PGN text, one a line, without move numbers and comments.
+moves() {
+  grep -v '^\[' | tr '\n' ' ' | sed 's/{[^}]*}//g' | tr -s ' ' '\n' | grep -Ev '^([0-9]+\.+)?$'
+}
+
+# pgn-extract must read every game without a complaint and write back the
+# same moves: it writes its own standard notation, so a nonstandard or
+# ambiguous move would differ.
+replays() {
+  games=$(grep -c '^\[Event ' "$1")
+  pgn-extract -s -Wsan -C -w 100000 -o "$tmp/back.pgn" "$1" 2>"$tmp/err"
+  back=$(grep -c '^\[Event ' "$tmp/back.pgn")
+  if [ -s "$tmp/err" ] || [ "$back" != "$games" ]; then
+    fail "$(basename "$1"): pgn-extract read $back of $games games"; cat "$tmp/err"
+  elif ! moves <"$1" >"$tmp/a" || ! moves <"$tmp/back.pgn" >"$tmp/b" ||
+      ! cmp -s "$tmp/a" "$tmp/b"; then
+    fail "$(basename "$1"): pgn-extract writes other moves"; diff "$tmp/a" "$tmp/b" | head
+  else
+    ok "$(basename "$1"): pgn-extract replays all $games games with the same moves"
+  fi
+  # Each game opens with the seven standard tags in their order.
+  if awk '/^\[Event /{n=0} /^\[/{t[++n]=$1} /^$/ && n {if (t[1] t[2] t[3] t[4] t[5] t[6] t[7] != \
+      "[Event[Site[Date[Round[White[Black[Result") bad=1; n=0} END{exit bad}' "$1"; then
+    ok "$(basename "$1"): seven standard tags first, in order"
+  else
+    fail "$(basename "$1"): a game does not start with the seven standard tags"
+  fi
+}
+
+# Games from the start position: the short real-game check.
+"$here/../selfplay.sh" "$build" --games 4 --pgn "$tmp/start.pgn" >"$tmp/start.txt" ||
+  { fail "start-position games"; cat "$tmp/start.txt"; }
+replays "$tmp/start.pgn"
+has "$tmp/start.pgn" '^\[Date "[0-9]{4}\.[0-9]{2}\.[0-9]{2}"\]$'
+says "$tmp/start.pgn" '^ *1\. [a-h][34] '
+
+# Games from set positions, two from each.
+"$build/tools/selfplay" --games 12 --jobs 4 --max-plies 200 --openings "$here/openings.epd" \
+  --pgn "$tmp/fen.pgn" >"$tmp/fen.txt" || { fail "games from openings.epd"; cat "$tmp/fen.txt"; }
+replays "$tmp/fen.pgn"
+has "$tmp/fen.pgn" '^\[FEN "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"\]$'
+says "$tmp/fen.pgn" ' 1\. Ra8# \{White mates\} 1-0 '
+says "$tmp/fen.pgn" ' 80\. [^ ]+ \{Draw by the fifty-move rule\} 1/2-1/2 '
+says "$tmp/fen.pgn" '  \{Draw by insufficient material\} 1/2-1/2 '
+says "$tmp/fen.pgn" '  \{Draw by stalemate\} 1/2-1/2 '
+says "$tmp/fen.pgn" ' 1\.\.\. a1=Q\+ '
+[ "$(grep -c '^\[SetUp "1"\]$' "$tmp/fen.pgn")" = 12 ] && ok "SetUp tag in all 12 games" ||
+  fail "SetUp tag missing"
+
+# Games against broken engines: the fault loses, and the driver fails.
+# Only the hang needs a short margin: the slow engine answers within it.
+for fault in illegal crash hang slow; do
+  ln -s "$here/fake_engine.sh" "$tmp/broken-$fault"
+  margin=3000
+  [ $fault = hang ] && margin=300
+  if "$build/tools/selfplay" --games 2 --time 300 --margin $margin --engine2 "$tmp/broken-$fault" \
+      --pgn "$tmp/$fault.pgn" >"$tmp/$fault.txt"; then
+    fail "broken-$fault: the driver reports no fault"
+  fi
+  replays "$tmp/$fault.pgn"
+  has "$tmp/$fault.pgn" "^\\[Black \"Broken $fault\"\\]$"
+done
+says "$tmp/illegal.pgn" ' 3\. Bc4 \{Black.s engine played the illegal move "0000"\} 1-0 '
+has "$tmp/illegal.pgn" '^\[Termination "rules infraction"\]$'
+says "$tmp/crash.pgn" ' 2\. Nf3 Nc6 \{White.s engine crashed \(exit 3\)\} 0-1 '
+has "$tmp/crash.pgn" '^\[Termination "abandoned"\]$'
+says "$tmp/hang.pgn" '\{Black.s engine hung: no bestmove within its clock and 300 ms\} 1-0 '
+says "$tmp/slow.pgn" '\{White.s engine lost on time \([0-9]+ ms on a clock of 300 ms\)\} 0-1 '
+has "$tmp/slow.pgn" '^\[Termination "time forfeit"\]$'
+exit $failed
