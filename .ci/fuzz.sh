@@ -9,16 +9,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-missing=""
-for pkg in clang libclang-rt-14-dev cmake ninja-build libgtest-dev; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing="$missing $pkg"
-done
-if [ -n "$missing" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
+. .ci/packages.sh
+need_packages clang libclang-rt-14-dev cmake ninja-build libgtest-dev
 
 build=${BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-50}

@@ -5,16 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-missing=""
-for pkg in valgrind cmake ninja-build g++; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing="$missing $pkg"
-done
-if [ -n "$missing" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
+. .ci/packages.sh
+need_packages valgrind cmake ninja-build g++
 
 build=${BUILD_DIR:-build-valgrind}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
