@@ -49,6 +49,16 @@ bool next_field(const char **p, const char **start, int *len) {
   return *len > 0 && !(*len == 5 && std::strncmp(s, "moves", 5) == 0);
 }
 
+// The kind whose letter of colour c is ch, or NO_PIECE. Compared letter by
+// letter: a pointer found by searching the label must not be subtracted from
+// the label itself, since a string literal seen from two files need not be
+// one object.
+int piece_kind(int c, char ch) {
+  for (int p = PAWN; p <= KING; p++)
+    if (PieceLabel[c][p] == ch) return p;
+  return NO_PIECE;
+}
+
 bool read_placement(Board *b, const char *s, int len) {
   int rank = 7, file = 0;
   for (int i = 0; i < len; i++) {
@@ -61,11 +71,9 @@ bool read_placement(Board *b, const char *s, int len) {
       rank--;
       file = 0;
     } else {
-      const char *w = std::strchr(PieceLabel[WHITE], ch);
-      const char *k = std::strchr(PieceLabel[BLACK], ch);
-      if (ch == '\0' || (!w && !k) || file >= 8) return false;
-      int c = w ? WHITE : BLACK;
-      int p = int((w ? w : k) - PieceLabel[c]);
+      int c = WHITE, p = piece_kind(WHITE, ch);
+      if (p == NO_PIECE) p = piece_kind(c = BLACK, ch);
+      if (p == NO_PIECE || file >= 8) return false;
       int sq = rank * 8 + file;
       set_square(b, c, p, sq, true);
       if (p == KING) b->king_pos[c] = sq;

@@ -195,7 +195,9 @@ move coord_move(const Board *b, const char *text) {
   int fsq = (text[0] - 'a') + (text[1] - '1') * 8;
   int tsq = (text[2] - 'a') + (text[3] - '1') * 8;
   int promotion = NO_PIECE;
-  if (text[4] && text[4] != ' ') promotion = int(std::strchr(PieceLabel[BLACK], text[4]) - PieceLabel[BLACK]);
+  if (text[4] && text[4] != ' ')
+    for (int p = KNIGHT; p <= QUEEN; p++)
+      if (PieceLabel[BLACK][p] == text[4]) promotion = p;
   int ep = b->piece_on[fsq] == PAWN && (fsq - tsq) % 8 != 0 && b->piece_on[tsq] == NO_PIECE;
   return make_move(fsq, tsq, promotion, ep);
 }
