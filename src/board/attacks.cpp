@@ -2,42 +2,61 @@
 #include "bitboard/magic.h"
 #include "board/board.h"
 
-void calc_attacks(Board *b) {
+namespace {
+
+// Sets st->attacks. Incremental: a slider kind of a colour keeps the set of
+// the record below when none of its pieces moved, appeared or was taken
+// (touched) and no square it reached there changed its occupancy (changed):
+// then each of its rays still ends on the same blocker.
+template <bool Incremental>
+inline void attacks_of(Board *b, bitboard changed, const unsigned *touched) {
   GameInfo *st = b->st;
   const bitboard occ = st->occ;
   for (int c = WHITE; c <= BLACK; c++) {
+    const bitboard *p = b->piece_bb[c];
+    const bitboard *old = Incremental ? (st - 1)->attacks[c] : nullptr;
+    auto keeps = [&](int kind) {
+      return Incremental && !(touched[c] & (1u << kind)) && !(changed & old[kind]);
+    };
+    // Each kind gathers in a register of its own: no store waits for a load.
+    bitboard knights = 0, bishops = 0, rooks = 0, queens = 0;
+    for (bitboard x = p[KNIGHT]; x;) knights |= NAttacks[next_bit(&x)];
+    if (keeps(BISHOP))
+      bishops = old[BISHOP];
+    else
+      for (bitboard x = p[BISHOP]; x;) bishops |= bishop_attack(next_bit(&x), occ);
+    if (keeps(ROOK))
+      rooks = old[ROOK];
+    else
+      for (bitboard x = p[ROOK]; x;) rooks |= rook_attack(next_bit(&x), occ);
+    if (keeps(QUEEN)) {
+      queens = old[QUEEN];
+    } else {
+      for (bitboard x = p[QUEEN]; x;) {
+        int s = next_bit(&x);
+        queens |= rook_attack(s, occ) | bishop_attack(s, occ);
+      }
+    }
+    const bitboard pawns = c == WHITE ? (p[PAWN] & ~File[0]) << 7 | (p[PAWN] & ~File[7]) << 9
+                                      : (p[PAWN] & ~File[0]) >> 9 | (p[PAWN] & ~File[7]) >> 7;
+    const bitboard king = KAttacks[b->king_pos[c]];
     bitboard *a = st->attacks[c];
-    a[KING] = a[NO_PIECE] = KAttacks[b->king_pos[c]];
-
-    a[KNIGHT] = 0;
-    for (bitboard x = b->piece_bb[c][KNIGHT]; x;) {
-      bitboard t = NAttacks[next_bit(&x)];
-      a[KNIGHT] |= t;
-      a[NO_PIECE] |= t;
-    }
-
-    a[ROOK] = a[QUEEN] = 0;
-    for (bitboard x = b->piece_bb[c][ROOK] | b->piece_bb[c][QUEEN]; x;) {
-      int s = next_bit(&x);
-      bitboard t = rook_attack(s, occ);
-      a[b->piece_on[s]] |= t;
-      a[NO_PIECE] |= t;
-    }
-
-    // The queen entry already holds its rook-like moves.
-    a[BISHOP] = 0;
-    for (bitboard x = b->piece_bb[c][BISHOP] | b->piece_bb[c][QUEEN]; x;) {
-      int s = next_bit(&x);
-      bitboard t = bishop_attack(s, occ);
-      a[b->piece_on[s]] |= t;
-      a[NO_PIECE] |= t;
-    }
-
-    const bitboard p = b->piece_bb[c][PAWN];
-    a[PAWN] = c == WHITE ? (p & ~File[0]) << 7 | (p & ~File[7]) << 9
-                         : (p & ~File[0]) >> 9 | (p & ~File[7]) >> 7;
-    a[NO_PIECE] |= a[PAWN];
+    a[PAWN] = pawns;
+    a[KNIGHT] = knights;
+    a[BISHOP] = bishops;
+    a[ROOK] = rooks;
+    a[QUEEN] = queens;
+    a[KING] = king;
+    a[NO_PIECE] = pawns | knights | bishops | rooks | queens | king;
   }
+}
+
+}  // namespace
+
+void calc_attacks(Board *b) { attacks_of<false>(b, 0, nullptr); }
+
+void update_attacks(Board *b, bitboard changed, const unsigned touched[2]) {
+  attacks_of<true>(b, changed, touched);
 }
 
 bitboard calc_checkers(const Board *b, int colour) {

@@ -91,6 +91,10 @@ uint64_t calc_kpkey(const Board *b);
 
 // Attack bookkeeping (attacks.cpp).
 void calc_attacks(Board *b);
+// The same sets for a record pushed by a move, from the record below: the
+// move changed the occupancy of the squares in changed and the piece sets of
+// the kinds in touched[colour] (bit 1 << kind).
+void update_attacks(Board *b, bitboard changed, const unsigned touched[2]);
 bitboard calc_checkers(const Board *b, int colour);
 bitboard hidden_checkers(const Board *b, bool find_pins, int colour);
 

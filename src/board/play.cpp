@@ -33,6 +33,7 @@ void play(Board *b, move m) {
   st->last_move = m;
   const int fsq = m.fsq, tsq = m.tsq;
   const int piece = b->piece_on[fsq], capture = b->piece_on[tsq];
+  unsigned touched[2] = {0, 0};  // kinds whose piece sets the move changes, by colour
 
   if (m == NoMove) {
     st->epsq = NO_SQUARE;
@@ -40,7 +41,9 @@ void play(Board *b, move m) {
     if (capture != NO_PIECE) {
       st->rule50 = 0;
       clear_square(b, them, capture, tsq, true);
+      touched[them] = 1u << capture;
     }
+    touched[us] = 1u << piece | 1u << m.promotion;  // NO_PIECE's bit is never read
     clear_square(b, us, piece, fsq, true);
     set_square(b, us, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq, true);
     if (piece != PAWN) {
@@ -55,6 +58,7 @@ void play(Board *b, move m) {
           castle_rook(tsq, &rf, &rt);
           clear_square(b, us, ROOK, rf, true);
           set_square(b, us, ROOK, rt, true);
+          touched[us] |= 1u << ROOK;
         }
       }
     } else {
@@ -72,7 +76,7 @@ void play(Board *b, move m) {
 
   st->pinned = hidden_checkers(b, true, them);
   st->dcheckers = hidden_checkers(b, false, them);
-  calc_attacks(b);
+  update_attacks(b, (st - 1)->occ ^ st->occ, touched);
   st->attacked = st->attacks[us][NO_PIECE];
   st->checkers = (st->attacked & Bit[b->king_pos[them]]) ? calc_checkers(b, them) : 0;
 }

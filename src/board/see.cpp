@@ -30,7 +30,8 @@ int see_gains(const Board *b, int fsq, int tsq, int *gain) {
   bitboard occ = st->occ;
 
   int captured;
-  if (tsq == st->epsq && mover == PAWN) {
+  const bool ep = tsq == st->epsq && mover == PAWN;
+  if (ep) {
     // The pawn taken en passant stands behind the target square; emptying
     // its square lets a slider behind it join in.
     occ &= ~Bit[us == WHITE ? tsq - 8 : tsq + 8];
@@ -46,6 +47,16 @@ int see_gains(const Board *b, int fsq, int tsq, int *gain) {
   if (mover == PAWN && promo) {
     gain[0] += PromotionGain;
     on_target = QUEEN;
+  }
+
+  // The usual case, told from the record's attack sets: nothing of side's
+  // reaches the target, and none of its sliders stands on the one line the
+  // move opens, from tsq through fsq (en passant opens another).
+  if (!ep && !(st->attacks[side][NO_PIECE] & Bit[tsq])) {
+    const bitboard *p = b->piece_bb[side];
+    const bitboard sliders = (RPseudoAttacks[tsq] & (p[ROOK] | p[QUEEN])) |
+                             (BPseudoAttacks[tsq] & (p[BISHOP] | p[QUEEN]));
+    if (!(Direction[tsq][fsq] & sliders)) return 1;
   }
 
   bitboard rq = b->piece_bb[WHITE][ROOK] | b->piece_bb[BLACK][ROOK] | b->piece_bb[WHITE][QUEEN] |
@@ -65,8 +76,12 @@ int see_gains(const Board *b, int fsq, int tsq, int *gain) {
     int sq = 0;
     int kind = least_attacker(b, attackers, side, &sq);
     occ &= ~Bit[sq];
-    // Pieces that stood behind the one just used now see the target square.
-    attackers |= (rook_attack(tsq, occ) & rq) | (bishop_attack(tsq, occ) & bq);
+    // Pieces that stood behind the one just used now see the target square;
+    // only the line from tsq through its square can have opened.
+    if (RPseudoAttacks[tsq] & Bit[sq])
+      attackers |= rook_attack(tsq, occ) & rq;
+    else if (BPseudoAttacks[tsq] & Bit[sq])
+      attackers |= bishop_attack(tsq, occ) & bq;
     attackers &= occ;
 
     gain[i] = see_val[on_target] - gain[i - 1];

@@ -14,6 +14,21 @@ namespace {
 // rooks and a queen each.
 constexpr float FULL_PHASE = 7120.0f;
 
+// Penalty of a hanging piece by kind, [0] opening and [1] endgame: a 32nd
+// of its value plus a fixed part.
+struct HangingTable {
+  int v[2][7];
+};
+constexpr HangingTable make_hanging_table() {
+  HangingTable t{};
+  for (int k = PAWN; k <= NO_PIECE; k++) {
+    t.v[0][k] = Material[0][k] / 32 + 5;
+    t.v[1][k] = Material[1][k] / 32 + 10;
+  }
+  return t;
+}
+constexpr HangingTable HangingPenalty = make_hanging_table();
+
 // Material and placement from the running sums, or just the kings' placement
 // in a drawish ending without pawns.
 void eval_material(const Board *b, int drawish, PhaseScore *score) {
@@ -115,8 +130,8 @@ void eval_hanging(const Board *b, PhaseScore *score) {
     const bitboard weak_pawns = pawns & ~st->attacks[us][NO_PIECE];
     for (bitboard h = st->attacks[them][NO_PIECE] & (weak_pieces | weak_pawns); h;) {
       int k = b->piece_on[next_bit(&h)];
-      score->op[us] -= Material[0][k] / 32 + 5;
-      score->eg[us] -= Material[1][k] / 32 + 10;
+      score->op[us] -= HangingPenalty.v[0][k];
+      score->eg[us] -= HangingPenalty.v[1][k];
     }
   }
 }

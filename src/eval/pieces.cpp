@@ -78,31 +78,36 @@ void pieces_of(const Board *b, PhaseScore *score, int us) {
   }
 }
 
-void mobility_of(const Board *b, PhaseScore *score, int us) {
+// Inlined into both calls: cheaper than one shared out-of-line copy.
+[[gnu::always_inline]] inline void mobility_of(const Board *b, PhaseScore *score, int us) {
   const int them = us ^ 1;
   const GameInfo *st = b->st;
   const bitboard targets = ~(b->piece_bb[us][PAWN] | st->attacks[them][PAWN]);
   const bitboard rooks = b->piece_bb[us][ROOK], bishops = b->piece_bb[us][BISHOP];
   const bitboard queens = b->piece_bb[us][QUEEN];
-  int16_t &op = score->op[us], &eg = score->eg[us];
-
-  for (bitboard p = b->piece_bb[us][KNIGHT]; p;) {
-    int n = count_bit_max15(NAttacks[next_bit(&p)] & targets) - 3;
-    op += mob_unit[0][KNIGHT] * n;
-    eg += mob_unit[1][KNIGHT] * n;
-  }
   // Rook moves look through own rooks, bishop moves through own bishops.
-  for (bitboard p = rooks | queens; p;) {
-    int s = next_bit(&p), kind = b->piece_on[s];
-    int n = count_bit_max15(rook_attack(s, st->occ & ~rooks) & targets) - 5;
-    op += mob_unit[0][kind] * n;
-    eg += mob_unit[1][kind] * n;
+  const bitboard rook_occ = st->occ & ~rooks, bishop_occ = st->occ & ~bishops;
+
+  // Squares beyond the norm, summed by kind; the queen's rook-like and
+  // bishop-like moves count against the rook's and the bishop's norm.
+  int n_knight = 0, n_bishop = 0, n_rook = 0, n_queen = 0;
+  for (bitboard p = b->piece_bb[us][KNIGHT]; p;)
+    n_knight += count_bit_max15(NAttacks[next_bit(&p)] & targets) - 3;
+  for (bitboard p = bishops; p;)
+    n_bishop += count_bit_max15(bishop_attack(next_bit(&p), bishop_occ) & targets) - 4;
+  for (bitboard p = rooks; p;)
+    n_rook += count_bit_max15(rook_attack(next_bit(&p), rook_occ) & targets) - 5;
+  for (bitboard p = queens; p;) {
+    int s = next_bit(&p);
+    n_queen += count_bit_max15(rook_attack(s, rook_occ) & targets) - 5 +
+               count_bit_max15(bishop_attack(s, bishop_occ) & targets) - 4;
   }
-  for (bitboard p = bishops | queens; p;) {
-    int s = next_bit(&p), kind = b->piece_on[s];
-    int n = count_bit_max15(bishop_attack(s, st->occ & ~bishops) & targets) - 4;
-    op += mob_unit[0][kind] * n;
-    eg += mob_unit[1][kind] * n;
+  // The sums wrap like the 16-bit scores, so adding them at once gives the
+  // same scores as adding piece by piece.
+  for (int phase = 0; phase < 2; phase++) {
+    int16_t &v = phase == 0 ? score->op[us] : score->eg[us];
+    v += mob_unit[phase][KNIGHT] * n_knight + mob_unit[phase][BISHOP] * n_bishop +
+         mob_unit[phase][ROOK] * n_rook + mob_unit[phase][QUEEN] * n_queen;
   }
 }
 

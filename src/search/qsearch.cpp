@@ -6,37 +6,18 @@
 #include "board/see.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/node.h"
 #include "search/order.h"
 #include "search/search.h"
 #include "search/tt.h"
 
 int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
-  info->best = NoMove;
-  info->tt_move = NoMove;
-  info->reduction = 0;
-  uint64_t key = get_key(b);
-  prefetch_entry(key);  // the probe below would otherwise wait for memory
-  if ((++node_count & 1023) == 0) check_limits();
-
-  if (board_is_draw(b)) return 0;
-  if (ply > MAX_PLY - 2) return 0;  // the children need the last stack entry
-
-  int alpha2 = std::max(alpha, ply - MATE);
-  int beta2 = std::min(beta, MATE - 1 - ply);
-  if (alpha2 >= beta2) return alpha2;
-
+  NodeStart n;
+  if (enter_node<true>(b, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  const uint64_t key = n.key;
+  int alpha2 = n.alpha, beta2 = n.beta;
+  const int eval = n.eval;
   bool in_check = b->st->checkers != 0;
-  int eval;
-  if (TTEntry *e = tt_find(key)) {
-    if (tt_cutoff(e, is_pv, depth, beta2, ply)) {
-      tt_refresh(e);
-      return score_from_tt(e->score, ply);
-    }
-    eval = e->eval;
-    info->tt_move = e->best;
-  } else {
-    eval = in_check ? -INF : calc_eval(b);
-  }
 
   // Stand pat (never in check, where eval is -INF).
   int best = eval;
@@ -54,7 +35,8 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
     if (!it) break;
     if (abort_search) return best;
     move m = it->m;
-    int chk = is_check(b, m);
+    prefetch_child(b, m);  // early: the checks below give the load time to arrive
+    int chk = is_pv ? 0 : is_check(b, m);  // only the pruning below reads it
 
     // The exchange estimate is worked out only where a rule needs it.
     if (!in_check) {
@@ -81,7 +63,6 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
       continue;  // some evasion already avoids a mate score
     }
 
-    prefetch_child(b, m);
     play(b, m);
     int s = -qsearch(b, -beta2, -alpha2, depth - 1, ply + 1, is_pv, info + 1);
     undo(b);

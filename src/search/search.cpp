@@ -13,6 +13,7 @@
 #include "frontend/io.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
+#include "search/node.h"
 #include "search/order.h"
 #include "search/tt.h"
 
@@ -54,36 +55,15 @@ inline bool is_mate_bound(int v) { return v > MATE_BOUND - 1 || v < -(MATE_BOUND
 int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
   if (depth <= 0) return qsearch(b, alpha, beta, depth, ply, is_pv, info);
 
-  info->best = NoMove;
-  info->tt_move = NoMove;
-  info->reduction = 0;
-  uint64_t key = get_key(b);
-  prefetch_entry(key);  // the probe below would otherwise wait for memory
-  if ((++node_count & 1023) == 0) check_limits();
-
-  if (ply > 0) {
-    if (board_is_draw(b)) return 0;
-    if (ply > MAX_PLY - 3) return 0;  // keeps every child within the stack
-  }
-
-  int alpha2 = std::max(alpha, ply - MATE);
-  int beta2 = std::min(beta, MATE - 1 - ply);
-  if (alpha2 >= beta2) return alpha2;
+  NodeStart n;
+  if (enter_node<false>(b, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  const uint64_t key = n.key;
+  int alpha2 = n.alpha, beta2 = n.beta;
+  const int eval = n.eval;
 
   const GameInfo *st = b->st;
   int us = b->turn, them = us ^ 1;
   bool in_check = st->checkers != 0;
-  int eval;
-  if (TTEntry *e = tt_find(key)) {
-    if (ply > 0 && tt_cutoff(e, is_pv, depth, beta2, ply)) {
-      tt_refresh(e);
-      return score_from_tt(e->score, ply);
-    }
-    eval = e->eval;
-    if (e->depth >= 1) info->tt_move = e->best;
-  } else {
-    eval = in_check ? -INF : calc_eval(b);
-  }
 
   bool beta_mate = is_mate_bound(beta2);
 
@@ -140,6 +120,7 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     int k = list.idx;
     if (abort_search) return best;
     move m = it->m;
+    prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_check(b, m);
 
     if (ply == 0 && Verbose && node_count > 65535) {
@@ -191,7 +172,6 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     info->reduction = r;
 
     int new_depth = depth - 1 + ext;
-    prefetch_child(b, m);
     play(b, m);
 
     // Threat exception: a safe move that attacks the enemy queen with

@@ -41,8 +41,8 @@ void check_limits();
 
 // The same for the position after m, from the key it will most likely have
 // (castling, en passant and a double push change it further; a wrong guess
-// only costs the prefetch). Issued before play() so that the memory access
-// overlaps the work of making the move.
+// only costs the prefetch). Issued as soon as a move is picked, so that the
+// memory access overlaps the pruning tests and the work of making the move.
 [[gnu::always_inline]] inline void prefetch_child(const Board *b, move m) {
   const GameInfo *st = b->st;
   int us = b->turn;

@@ -5,16 +5,68 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+
+#include <cstdint>
+#endif
+
 TTable TT;
+
+// Length of the current table's mapping; 0 when it came from calloc.
+static size_t mapped_bytes = 0;
 
 // Largest power of two not above n (n > 0).
 static uint64_t floor_pow2(uint64_t n) { return uint64_t(1) << (63 - std::countl_zero(n)); }
 
+#if defined(__linux__)
+// Tables of at least one huge page are mapped on huge-page boundaries and
+// marked for huge pages: the random probes then miss the TLB far less often.
+// Fresh anonymous pages are zero and only taken when first touched, as with
+// calloc.
+constexpr size_t HugePage = size_t(2) << 20;
+
+static TTEntry *map_entries(size_t bytes) {
+  size_t len = bytes + HugePage;  // room to slide to the next boundary
+  if (len < bytes) return nullptr;
+  void *p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+  if (aligned > start) munmap(p, aligned - start);
+  size_t tail = len - (aligned - start) - bytes;
+  if (tail) munmap(reinterpret_cast<void *>(aligned + bytes), tail);
+  madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);  // a hint: failure is harmless
+  return reinterpret_cast<TTEntry *>(aligned);
+}
+#endif
+
 // A zeroed array of count entries, or null when the machine cannot give it
 // (including sizes beyond the address space of a 32-bit build).
-static TTEntry *alloc_entries(uint64_t count) {
+static TTEntry *alloc_entries(uint64_t count, size_t *mapped) {
+  *mapped = 0;
   if (count > SIZE_MAX / sizeof(TTEntry)) return nullptr;
+#if defined(__linux__)
+  size_t bytes = size_t(count) * sizeof(TTEntry);
+  if (bytes >= HugePage) {
+    TTEntry *t = map_entries(bytes);
+    if (t) *mapped = bytes;
+    return t;
+  }
+#endif
   return static_cast<TTEntry *>(calloc(size_t(count), sizeof(TTEntry)));
+}
+
+// Gives back a table from alloc_entries; mapped is what it set.
+static void free_entries(TTEntry *table, size_t mapped) {
+#if defined(__linux__)
+  if (mapped) {
+    munmap(table, mapped);
+    return;
+  }
+#endif
+  (void)mapped;
+  free(table);
 }
 
 bool tt_alloc(uint64_t bytes) {
@@ -30,10 +82,12 @@ bool tt_alloc(uint64_t bytes) {
   // the key masked by count - 1.
   for (uint64_t count = want; count > 0; count >>= 1) {
     if (count == TT.count) return false;
-    TTEntry *table = alloc_entries(count);
+    size_t mapped;
+    TTEntry *table = alloc_entries(count, &mapped);
     if (!table) continue;
     if (TT.table) memcpy(table, TT.table, size_t(std::min(count, TT.count)) * sizeof(TTEntry));
-    free(TT.table);
+    free_entries(TT.table, mapped_bytes);
+    mapped_bytes = mapped;
     TT.table = table;
     TT.count = count;
     return count == want;
@@ -46,7 +100,8 @@ void tt_clear() {
 }
 
 void tt_free() {
-  free(TT.table);
+  free_entries(TT.table, mapped_bytes);
+  mapped_bytes = 0;
   TT.table = nullptr;
   TT.count = 0;
 }
@@ -62,15 +117,4 @@ void tt_write(uint64_t key, int score, int eval, int type, int depth, move best)
   e->best = best;
   e->depth = int8_t(depth);
   e->date = TT.date;
-}
-
-bool tt_cutoff(const TTEntry *e, bool is_pv, int depth, int beta, int ply) {
-  int s = score_from_tt(e->score, ply);
-  bool depth_ok = e->depth >= depth;
-  int type = tt_type(e);
-  if (is_pv) return depth_ok && type == PV_NODE;
-  // A mate score beyond beta (or below it) settles the node whatever the depth.
-  bool deep_enough = depth_ok || s >= std::max(MATE_BOUND, beta) || s < std::min(-MATE_BOUND, beta);
-  if (!deep_enough) return false;
-  return (type == CUT_NODE && s >= beta) || (type == ALL_NODE && s < beta);
 }

@@ -2,6 +2,7 @@
 // slot, indexed by the low bits of the full position key.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "board/types.h"
@@ -80,4 +81,13 @@ inline int score_from_tt(int score, int ply) {
 
 // Whether a node may return the entry's score at once: exact entries cut PV
 // nodes; bounds cut non-PV nodes, at any depth when a mate score settles it.
-bool tt_cutoff(const TTEntry *e, bool is_pv, int depth, int beta, int ply);
+inline bool tt_cutoff(const TTEntry *e, bool is_pv, int depth, int beta, int ply) {
+  int s = score_from_tt(e->score, ply);
+  bool depth_ok = e->depth >= depth;
+  int type = tt_type(e);
+  if (is_pv) return depth_ok && type == PV_NODE;
+  // A mate score beyond beta (or below it) settles the node whatever the depth.
+  bool deep_enough = depth_ok || s >= std::max(MATE_BOUND, beta) || s < std::min(-MATE_BOUND, beta);
+  if (!deep_enough) return false;
+  return (type == CUT_NODE && s >= beta) || (type == ALL_NODE && s < beta);
+}

@@ -1,0 +1,67 @@
+// The steps both searches take on entering a node, before any move: count
+// and poll, draw and ply limits, the mate-distance window, the table probe.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+// What a node knows once it has been entered.
+struct NodeStart {
+  uint64_t key;  // full position key
+  int alpha;     // the window narrowed to the mate distances of this ply
+  int beta;
+  int eval;      // static evaluation (from the table when it has the node), -INF in check
+  int value;     // the node's result when enter_node settled it
+};
+
+// Enters a node of the principal search (Quiescence false) or of the
+// quiescence search. Returns true when the node is settled at once, with its
+// result in n->value: a draw by rule, the ply limit, an empty mate-distance
+// window or a table cutoff. The root of the principal search is neither
+// checked for a draw nor cut by the table. The table's move becomes
+// info->tt_move; the principal search takes it only from an entry of depth 1
+// or more.
+template <bool Quiescence>
+[[gnu::always_inline]] inline bool enter_node(Board *b, int alpha, int beta, int depth, int ply,
+                                              bool is_pv, SearchInfo *info, NodeStart *n) {
+  info->best = NoMove;
+  info->tt_move = NoMove;
+  info->reduction = 0;
+  n->key = get_key(b);
+  prefetch_entry(n->key);  // the probe below would otherwise wait for memory
+  if ((++node_count & 1023) == 0) check_limits();
+
+  const bool root = !Quiescence && ply == 0;
+  // Deep enough to stop: the entries above this one stay free for the
+  // children (one for the quiescence search, two for the principal search).
+  constexpr int LastPly = Quiescence ? MAX_PLY - 2 : MAX_PLY - 3;
+  if (!root && (board_is_draw(b) || ply > LastPly)) {
+    n->value = 0;
+    return true;
+  }
+
+  n->alpha = std::max(alpha, ply - MATE);
+  n->beta = std::min(beta, MATE - 1 - ply);
+  if (n->alpha >= n->beta) {
+    n->value = n->alpha;
+    return true;
+  }
+
+  if (TTEntry *e = tt_find(n->key)) {
+    if (!root && tt_cutoff(e, is_pv, depth, n->beta, ply)) {
+      tt_refresh(e);
+      n->value = score_from_tt(e->score, ply);
+      return true;
+    }
+    n->eval = e->eval;
+    if (Quiescence || e->depth >= 1) info->tt_move = e->best;
+  } else {
+    n->eval = b->st->checkers ? -INF : calc_eval(b);
+  }
+  return false;
+}
