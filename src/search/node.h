@@ -10,6 +10,18 @@
 #include "search/search.h"
 #include "search/tt.h"
 
+// The most a move can add to the material balance, in endgame values: its
+// victim, a pawn for an en-passant capture, a promotion's gain. The futility
+// and delta tests of both searches compare it with alpha.
+inline int optimistic_gain(const Board *b, move m) {
+  int gain = Material[1][b->piece_on[m.tsq]];
+  if (m.ep)
+    gain += 100;
+  else if (m.promotion != NO_PIECE)
+    gain += Material[1][m.promotion] - 85;
+  return gain;
+}
+
 // What a node knows once it has been entered.
 struct NodeStart {
   uint64_t key;  // full position key

@@ -43,11 +43,7 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
       if (!is_pv) {
         if (chk == 0) {
           // Delta pruning: even winning the victim cannot lift the score.
-          int fut = fut_base + Material[1][b->piece_on[m.tsq]];
-          if (m.ep)
-            fut += 100;
-          else if (m.promotion != NO_PIECE)
-            fut += Material[1][m.promotion] - 85;
+          int fut = fut_base + optimistic_gain(b, m);
           if (fut <= alpha2) {
             best = std::max(best, fut);
             continue;

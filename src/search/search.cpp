@@ -135,11 +135,7 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
 
     // Futility at the last ply: even the victim cannot reach alpha.
     if (depth == 1 && list.count > 1 && chk == 0 && !in_check) {
-      int fut = eval + 100 + Material[1][victim];
-      if (m.ep)
-        fut += 100;
-      else if (m.promotion != NO_PIECE)
-        fut += Material[1][m.promotion] - 85;
+      int fut = eval + 100 + optimistic_gain(b, m);
       if (fut <= alpha2) {
         best = std::max(best, fut);
         continue;
