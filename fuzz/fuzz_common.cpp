@@ -18,11 +18,7 @@ void fuzz_init_engine() {
   static bool done = false;
   if (done) return;
   done = true;
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  init_kpk();
-  init_eval();
+  init_tables();
   tt_alloc(uint64_t(1) << 20);
 }
 

@@ -32,11 +32,7 @@ void set_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  init_kpk();
-  init_eval();
+  init_tables();
   for (int i = 0; i < N; i++)
     if (!load_fen(&Boards[i], Positions[i])) my_fatal("eval_bench: bad FEN \"%s\"\n", Positions[i]);
 }

@@ -178,3 +178,11 @@ void print_eval(const Board *b) {
   print_line("total", total);
   printf("=> eval: %d\n", blend(b, total));
 }
+
+void init_tables() {
+  init_bitboard();
+  init_psq();
+  init_zobrist();
+  if (!KPKInitialized) init_kpk();
+  init_eval();
+}

@@ -25,6 +25,11 @@ void eval_safety(const Board *b, PhaseScore *s);
 
 // Builds the king-safety distance table and empties the pawn hash, once.
 void init_eval();
+
+// Builds every fixed table in start-up order: bitboards and magics, the
+// piece-square table, the zobrist keys, the KPK bitbase, the evaluation
+// tables. Each is built once, however often this is called.
+void init_tables();
 extern bool EvalInitialized;
 // [colour][square]: king distance to the nearer of b1 and g1 (b8 and g8).
 extern int KingDistanceToSafety[2][64];

@@ -1,8 +1,4 @@
-#include "bitboard/bitboard.h"
-#include "bitboard/zobrist.h"
 #include "eval/eval.h"
-#include "eval/kpk.h"
-#include "eval/psq.h"
 #include "frontend/bench.h"
 #include "frontend/uci.h"
 
@@ -13,11 +9,7 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 #endif
 
 int main(int argc, char **argv) {
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  init_kpk();
-  init_eval();
+  init_tables();
   if (argc > 1) return command_line(argc, argv);
   print_banner();
   main_loop();

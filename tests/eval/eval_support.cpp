@@ -1,3 +1,4 @@
+#include "eval/eval.h"
 #include "eval_support.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@ Board TestBoard;
 }
 
 void init_eval_tables() {
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  if (!KPKInitialized) init_kpk();
-  init_eval();
+  init_tables();
 }
 
 Board *load(const char *fen) {

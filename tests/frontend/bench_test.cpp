@@ -88,11 +88,7 @@ TEST(Bench, SignatureAndOutput) {
 // The same table at a small depth, in process: the total is the same on
 // every run, because each position starts from an empty table.
 TEST(Bench, SameTotalOnEveryRun) {
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  init_kpk();
-  init_eval();
+  init_tables();
   bench_alloc_hash("benchmark", BENCH_DEFAULT_HASH);
   tt_clear();  // other tests of this program may have used the table
   Verbose = false;

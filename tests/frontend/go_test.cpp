@@ -134,11 +134,7 @@ TEST(ParseGo, UnknownAndMissingParameters) {
 class GoInProcess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    init_bitboard();
-    init_psq();
-    init_zobrist();
-    init_kpk();
-    init_eval();
+    init_tables();
     option_init();
   }
 };

@@ -14,11 +14,7 @@
 namespace search_test {
 
 void init_engine() {
-  init_bitboard();
-  init_psq();
-  init_zobrist();
-  init_kpk();
-  init_eval();
+  init_tables();
   if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
 }
 
