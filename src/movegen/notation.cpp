@@ -1,7 +1,6 @@
 // Coordinate text in and out, and the engine's short algebraic notation.
 #include "movegen/notation.h"
 
-#include "bitboard/magic.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -49,8 +48,6 @@ move string_to_move(const Board *b, const char *s) {
 
 void move_to_san(const Board *b, move m, char *out) {
   const int fsq = m.fsq, tsq = m.tsq;
-  const int us = b->turn;
-  const GameInfo *st = b->st;
   const int piece = b->piece_on[fsq];
   const bool capture = m.ep || b->piece_on[tsq] != NO_PIECE;
 
@@ -68,19 +65,17 @@ void move_to_san(const Board *b, move m, char *out) {
       }
     } else {
       *out++ = PieceLabel[WHITE][piece];
-      // Other unpinned pieces of the same kind that reach tsq; the lowest one
-      // decides whether the file or the rank tells them apart.
-      bitboard reach;
-      if (piece == KNIGHT) {
-        reach = NAttacks[tsq];
-      } else {
-        reach = 0;
-        if (piece != ROOK) reach |= bishop_attack(tsq, st->occ);
-        if (piece != BISHOP) reach |= rook_attack(tsq, st->occ);
+      // Rivals are the other pieces of this kind with a legal move to tsq: a
+      // pinned piece counts when its pin line leads there, so the generator
+      // decides. The lowest rival says whether the file or the rank tells
+      // them apart.
+      move list[MAX_MOVES];
+      const move *end = gen_moves(b, list);
+      bitboard rivals = 0;
+      for (const move *r = list; r < end; r++) {
+        if (r->tsq == tsq && r->fsq != fsq && b->piece_on[r->fsq] == piece) rivals |= Bit[r->fsq];
       }
-      bitboard rivals = reach & b->piece_bb[us][piece] & ~st->pinned;
-      if (rivals & (rivals - 1)) {
-        rivals &= ~Bit[fsq];
+      if (rivals) {
         const int other = first_bit(rivals);
         *out++ = (other & 7) == (fsq & 7) ? rank_char(fsq) : file_char(fsq);
       }

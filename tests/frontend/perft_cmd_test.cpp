@@ -57,6 +57,21 @@ TEST(PerftCommand, ReportsRootMovesAndTheTotal) {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+// The rook on e4 is pinned but moves along the pin line, so both rooks that
+// reach e6 are named by their file.
+TEST(PerftCommand, PinnedRivalIsToldApart) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"position fen 4r1k1/8/R7/8/4R3/8/8/4K3 w - -", "perft 1"},
+       {"Re2", "Re3", "Re5", "Ree6", "Re7", "Rxe8+", "Ra1", "Ra2", "Ra3", "Ra4", "Ra5", "Rb6",
+        "Rc6", "Rd6", "Rae6", "Rf6", "Rg6+", "Rh6", "Ra7", "Ra8", "d1", "f1", "d2", "e2", "f2",
+        prefix("time(ms) = "), "perft(1) = 25"}},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());

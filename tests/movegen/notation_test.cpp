@@ -1,4 +1,6 @@
 // Coordinate text both ways, and the short algebraic form.
+#include <map>
+
 #include "movegen_helpers.h"
 
 using namespace mg_test;
@@ -123,6 +125,15 @@ TEST(MoveToSan, NamedForms) {
       // A pinned knight that could reach d2 does not count.
       {"7k/8/2b5/8/8/5N2/8/1N5K w - - 0 1", "b1d2", "Nd2"},
       {"7k/8/8/8/8/5N2/8/1N5K w - - 0 1", "b1d2", "Nbd2"},
+      // A pinned rook moving along its pin line is a rival all the same,
+      // whether it is the mover or the other piece.
+      {"4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1", "e4e6", "Ree6"},
+      {"4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1", "a6e6", "Rae6"},
+      {"4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1", "e4e8", "Rxe8+"},
+      // The queen on c3 is pinned on the diagonal it moves along.
+      {"4k2b/8/8/8/8/2Q5/8/K2Q4 w - - 0 1", "d1d4", "Qdd4"},
+      {"4k2b/8/8/8/8/2Q5/8/K2Q4 w - - 0 1", "c3d4", "Qcd4"},
+      {"4k2b/8/8/8/8/2Q5/8/K2Q4 w - - 0 1", "d1d3", "Qd3"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
@@ -133,6 +144,29 @@ TEST(MoveToSan, NamedForms) {
     char san[8];
     move_to_san(&board(), m, san);
     EXPECT_STREQ(san, c.san);
+  }
+}
+
+// No two legal moves may share a text: it would name neither of them. The
+// positions have pinned pieces beside unpinned ones of the same kind.
+TEST(MoveToSan, EveryLegalMoveGetsItsOwnText) {
+  const char *fens[] = {
+      "4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1",
+      "4k3/8/8/b7/8/2N3N1/8/4K3 w - - 0 1",
+      "4k2b/8/8/8/8/2Q5/8/K2Q4 w - - 0 1",
+      "3kr3/8/8/8/4Q3/8/Q7/4K3 w - - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  };
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(fen));
+    std::map<std::string, std::string> seen;  // text -> coordinate move
+    for (move m : legal_moves(&board())) {
+      char san[8];
+      move_to_san(&board(), m, san);
+      auto [it, fresh] = seen.emplace(san, text(m));
+      EXPECT_TRUE(fresh) << san << " names both " << it->second << " and " << text(m);
+    }
   }
 }
 
