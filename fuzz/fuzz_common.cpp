@@ -7,7 +7,7 @@
 #include "bitboard/zobrist.h"
 #include "eval/eval.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "movegen/movegen.h"
 #include "search/id.h"
 #include "search/search.h"

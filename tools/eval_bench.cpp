@@ -6,7 +6,7 @@
 #include "eval/eval.h"
 #include "eval/kpk.h"
 #include "eval/pawns.h"
-#include "frontend/io.h"
+#include "core/io.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
 #include "board/board.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "movegen/perft.h"
 
 namespace {
@@ -134,7 +134,6 @@ int main(int argc, char **argv) {
   const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
   signal(SIGPIPE, SIG_IGN);
   init_bitboard();
-  init_psq();
   init_zobrist();
 
   Engine ref;

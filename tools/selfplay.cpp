@@ -35,7 +35,7 @@
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
 #include "board/board.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "frontend/commands.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
@@ -624,7 +624,6 @@ bool parse_args(int argc, char **argv, Settings *s) {
 int main(int argc, char **argv) {
   signal(SIGPIPE, SIG_IGN);
   init_bitboard();
-  init_psq();
   init_zobrist();
 
   Settings s;

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 extern bitboard Bit[64];
 extern bitboard File[8];

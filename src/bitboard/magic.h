@@ -2,7 +2,7 @@
 // one load per lookup.
 #pragma once
 
-#include "board/types.h"
+#include "core/types.h"
 
 extern const bitboard magic_bb_r_mask[64];
 extern const bitboard magic_bb_b_mask[64];

@@ -3,8 +3,8 @@
 
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
-#include "board/types.h"
-#include "eval/psq.h"
+#include "core/types.h"
+#include "core/psq.h"
 
 constexpr int GAME_STACK = 1024;
 
@@ -38,10 +38,6 @@ struct Board {
   GameInfo game_stack[GAME_STACK];
   GameInfo *st;        // current record, top of game_stack
 };
-
-// Index into PSQTable for a piece of colour c on square s: white reads its
-// squares rank-mirrored.
-inline int psq_index(int c, int s) { return c == WHITE ? s ^ 56 : s; }
 
 // Puts a piece on an empty square; with calc, also keeps occ, keys and sums.
 inline void set_square(Board *b, int c, int p, int s, bool calc) {
@@ -88,6 +84,9 @@ inline uint64_t get_key(const Board *b) {
 // From-scratch keys, for consistency checks only.
 uint64_t calc_key(const Board *b);
 uint64_t calc_kpkey(const Board *b);
+// Whether both colours' opening and endgame PSQTable sums of the current
+// record equal the sums recomputed from the placement.
+bool psq_ok(const Board *b);
 
 // Attack bookkeeping (attacks.cpp).
 void calc_attacks(Board *b);

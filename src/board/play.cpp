@@ -1,6 +1,6 @@
 // Making and unmaking moves on the per-ply record stack, and draws by rule.
 #include "board/board.h"
-#include "frontend/io.h"
+#include "core/io.h"
 
 namespace {
 

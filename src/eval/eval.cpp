@@ -181,7 +181,6 @@ void print_eval(const Board *b) {
 
 void init_tables() {
   init_bitboard();
-  init_psq();
   init_zobrist();
   if (!KPKInitialized) init_kpk();
   init_eval();

@@ -27,7 +27,7 @@ void eval_safety(const Board *b, PhaseScore *s);
 void init_eval();
 
 // Builds every fixed table in start-up order: bitboards and magics, the
-// piece-square table, the zobrist keys, the KPK bitbase, the evaluation
+// zobrist keys, the KPK bitbase, the evaluation
 // tables. Each is built once, however often this is called.
 void init_tables();
 extern bool EvalInitialized;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 struct PawnEntry {
   uint64_t key;     // kpkey of the position that filled the slot

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frontend/io.h"
+#include "core/io.h"
 #include "search/id.h"
 #include "search/search.h"
 #include "search/tt.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frontend/bench.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "movegen/notation.h"
 #include "search/id.h"
 #include "search/search.h"

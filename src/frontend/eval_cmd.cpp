@@ -1,7 +1,7 @@
 // "eval": the board of the command loop, its FEN and its evaluation report.
 #include "eval/eval.h"
 #include "frontend/commands.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "frontend/uci.h"
 
 void cmd_eval() {

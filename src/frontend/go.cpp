@@ -7,7 +7,7 @@
 
 #include "frontend/bench.h"
 #include "frontend/commands.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "frontend/options.h"
 #include "frontend/uci.h"
 #include "movegen/notation.h"

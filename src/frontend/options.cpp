@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/io.h"
+#include "core/io.h"
 #include "search/search.h"
 #include "search/tt.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/commands.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "frontend/uci.h"
 #include "movegen/perft.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frontend/commands.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
 #include "search/search.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frontend/io.h"
+#include "core/io.h"
 #include "movegen/movegen.h"  // move_ok
 #include "movegen/notation.h"
 #include "search/order.h"

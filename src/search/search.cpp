@@ -10,7 +10,7 @@
 
 #include "board/see.h"
 #include "eval/eval.h"
-#include "frontend/io.h"
+#include "core/io.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
 #include "search/node.h"

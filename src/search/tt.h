@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 enum NodeType { PV_NODE = 0, ALL_NODE = 1, CUT_NODE = 2 };
 

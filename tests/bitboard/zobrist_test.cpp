@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "board/types.h"
+#include "core/types.h"
 
 namespace {
 

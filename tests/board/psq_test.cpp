@@ -39,11 +39,13 @@ TEST(PSQ, ValuesThatFixTheOrientation) {
         << "phase " << c.phase << " kind " << c.kind << " colour " << c.colour << " square " << c.square;
 }
 
-TEST(PSQ, SecondInitialisationChangesNothing) {
-  static int copy[2][6][64];
-  std::memcpy(copy, PSQTable, sizeof copy);
-  init_psq();
-  EXPECT_EQ(std::memcmp(copy, PSQTable, sizeof copy), 0);
+// The table is a constant of the program: readable before any start-up code
+// has run (the board's running sums may be built from a static initialiser).
+TEST(PSQ, TableIsReadyAtCompileTime) {
+  static_assert(PSQTable[0][KING][psq_index(WHITE, G1)] == -30);
+  static_assert(PSQTable[1][PAWN][psq_index(BLACK, H5)] == 100);
+  static_assert(PSQTable[0][QUEEN][psq_index(WHITE, D8)] == 1095);
+  SUCCEED();
 }
 
 TEST(PSQ, BareKingsHoldOnlyTheKingValues) {

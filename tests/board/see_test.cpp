@@ -8,7 +8,7 @@
 #include "bitboard/zobrist.h"
 #include "board/board.h"
 #include "board/see.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "support/board_check.h"
 
 namespace {
@@ -17,7 +17,6 @@ class SeeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     init_bitboard();
-    init_psq();
     init_zobrist();
   }
   void load(const char *fen) {

@@ -10,7 +10,7 @@
 #include "bitboard/zobrist.h"
 #include "eval/eval.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "frontend/bench.h"
 #include "search/search.h"
 #include "search/tt.h"

@@ -12,7 +12,7 @@
 #include "bitboard/zobrist.h"
 #include "eval/eval.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "frontend/commands.h"
 #include "frontend/options.h"
 #include "frontend/uci.h"

@@ -7,7 +7,7 @@
 
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
 #include "support/board_check.h"
@@ -95,7 +95,6 @@ TEST(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
 
 TEST(PerftCommand, LeavesTheBoardAsItWas) {
   init_bitboard();
-  init_psq();
   init_zobrist();
   cmd_position("startpos moves e2e4");
   BoardSnapshot before = take_snapshot(&B);

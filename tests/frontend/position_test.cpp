@@ -7,7 +7,7 @@
 
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
 #include "search/tt.h"
@@ -19,7 +19,6 @@ class PositionCommand : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     init_bitboard();
-    init_psq();
     init_zobrist();
   }
   // Runs the command and returns what it wrote.

@@ -12,7 +12,7 @@
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
 #include "board/board.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
 
@@ -20,7 +20,6 @@ namespace mg_test {
 
 inline void init_tables() {
   init_bitboard();
-  init_psq();
   init_zobrist();
 }
 

@@ -8,7 +8,7 @@
 #include "bitboard/zobrist.h"
 #include "eval/eval.h"
 #include "eval/kpk.h"
-#include "eval/psq.h"
+#include "core/psq.h"
 #include "search/tt.h"
 
 namespace search_test {

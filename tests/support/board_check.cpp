@@ -187,7 +187,6 @@ BoardSnapshot take_snapshot(const Board *b) {
 
 void init_board_tables() {
   init_bitboard();
-  init_psq();
   init_zobrist();
 }
 
