@@ -1,10 +1,14 @@
 // Pawn structure: weaknesses, chains, storms, candidates and passed pawns.
 #include "eval/pawns.h"
 
+#include <cstring>
+
 #include "bitboard/magic.h"
 #include "eval/eval.h"
 
 PawnEntry PHT[PHT_SIZE];
+
+void pht_clear() { memset(PHT, 0, sizeof PHT); }
 
 namespace {
 

@@ -17,4 +17,7 @@ constexpr int PHT_SIZE = 65536;
 // Slot of a position: the low 16 bits of its kpkey. Zeroed once by init_eval.
 extern PawnEntry PHT[PHT_SIZE];
 
+// Empties every slot, as at start-up.
+void pht_clear();
+
 inline PawnEntry *pht_slot(uint64_t kpkey) { return &PHT[kpkey & (PHT_SIZE - 1)]; }

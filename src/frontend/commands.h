@@ -47,3 +47,8 @@ bool parse_go(const char *args, GoParams *p);
 // The two time budgets for the side to move `turn`, keeping time_buffer
 // milliseconds on the clock.
 void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits);
+// The reply expected after best, for "bestmove ... ponder": the hash
+// table's move for the position after best when it is legal there, else the
+// first legal move; NoMove when there is none (a mate or stalemate) or best
+// is NoMove. Leaves b as it found it.
+move ponder_reply(Board *b, move best);

@@ -11,7 +11,9 @@
 #include "frontend/options.h"
 #include "frontend/uci.h"
 #include "movegen/notation.h"
+#include "movegen/movegen.h"
 #include "search/id.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -95,6 +97,22 @@ void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limit
   limits->max_time = budget(std::min(time / (mtg / 2 + 1) + inc, reserve));
 }
 
+move ponder_reply(Board *b, move best) {
+  if (best == NoMove) return NoMove;
+  play(b, best);
+  move reply = NoMove;
+  if (const TTEntry *e = tt_find(get_key(b)))
+    if (!(e->best == NoMove) && move_ok(b, e->best)) reply = e->best;
+  if (reply == NoMove) {
+    // Nothing in the table (a drawn or barely searched position): any legal
+    // reply still lets the interface ponder.
+    move list[MAX_MOVES];
+    if (gen_moves(b, list) != list) reply = list[0];
+  }
+  undo(b);
+  return reply;
+}
+
 void cmd_go(const char *args) {
   hash_from_option();
   GoParams p;
@@ -104,5 +122,12 @@ void cmd_go(const char *args) {
   move best = id_loop(&B, &limits, p.nodes, p.depth);
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);
-  my_send("bestmove %s\n", text);
+  move reply = Ponder ? ponder_reply(&B, best) : NoMove;
+  if (reply == NoMove) {
+    my_send("bestmove %s\n", text);
+  } else {
+    char reply_text[6];
+    move_to_string(reply, reply_text);
+    my_send("bestmove %s ponder %s\n", text, reply_text);
+  }
 }

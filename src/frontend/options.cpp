@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/io.h"
+#include "eval/pawns.h"
+#include "search/order.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -14,11 +16,14 @@ OptionRecord Option[] = {
     {"Verbose", "true", "check", nullptr, nullptr},
     {"AutoClearHash", "false", "check", nullptr, nullptr},
     {"TimeBuffer", "100", "spin", "min 0 max 5000", nullptr},
+    {"Ponder", "false", "check", nullptr, nullptr},
+    {"Clear Hash", "", "button", nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 bool AutoClearHash = false;
 int TimeBuffer = 100;
+bool Ponder = false;
 
 char *my_strdup(const char *text) {
   size_t n = strlen(text) + 1;
@@ -53,7 +58,9 @@ void option_init() {
 
 void option_list() {
   for (const OptionRecord *o = Option; o->name; o++) {
-    if (o->range)
+    if (strcmp(o->type, "button") == 0)
+      my_send("option name %s type button\n", o->name);
+    else if (o->range)
       my_send("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
     else
       my_send("option name %s type %s default %s\n", o->name, o->type, o->value);
@@ -123,7 +130,30 @@ bool setoption_parse(char *text, char **name, char **value) {
   return true;
 }
 
+bool setoption_button(const char *text, std::string *name) {
+  const char *n = strstr(text, "name ");
+  if (!n) return false;
+  std::string rest(n + 5);
+  size_t v = rest.find(" value");
+  if (v != std::string::npos) rest.erase(v);
+  const OptionRecord *o = option_find(rest.c_str());
+  if (!o || strcmp(o->type, "button") != 0) return false;
+  *name = rest;
+  return true;
+}
+
+void clear_hash() {
+  tt_clear();
+  pht_clear();
+  clear_history();
+}
+
 void cmd_setoption(const char *args) {
+  std::string button;
+  if (setoption_button(args, &button)) {
+    if (button == "Clear Hash") clear_hash();
+    return;
+  }
   std::string line(args);  // the name is cut in place; args belongs to the caller
   char *name, *value;
   if (!setoption_parse(line.data(), &name, &value)) return;
@@ -144,5 +174,7 @@ void cmd_setoption(const char *args) {
     AutoClearHash = option_get_bool("AutoClearHash");
   } else if (strcmp(name, "TimeBuffer") == 0) {
     TimeBuffer = option_get_int("TimeBuffer");
+  } else if (strcmp(name, "Ponder") == 0) {
+    Ponder = option_get_bool("Ponder");
   }
 }

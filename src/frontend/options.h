@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One setting. value is a heap copy owned by the table, null until
 // option_init; range is written after the value in the listing, or null.
@@ -14,11 +15,14 @@ struct OptionRecord {
   char *value;
 };
 
-// Hash, Verbose, AutoClearHash, TimeBuffer, then a record whose name is null.
+// Hash, Verbose, AutoClearHash, TimeBuffer, Ponder, Clear Hash, then a
+// record whose name is null. A button ("Clear Hash") has no value to keep:
+// its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 
 extern bool AutoClearHash;  // "ucinewgame" empties the hash table
 extern int TimeBuffer;      // milliseconds kept in reserve by "go"
+extern bool Ponder;         // "bestmove" names the expected reply after "ponder"
 
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 8192;
@@ -54,5 +58,12 @@ void hash_from_option();
 // a line without "name " followed later by "value "; otherwise name and
 // value point into text, which is modified (the name is cut before "value ").
 bool setoption_parse(char *text, char **name, char **value);
-// The "setoption" command: stores the value and refreshes what it drives.
+// Whether the text after "setoption " presses a button: "name <button>",
+// with or without a " value ..." after it (ignored). *name is the button's.
+bool setoption_button(const char *text, std::string *name);
+// The "Clear Hash" button: empties the hash table, the pawn table and the
+// history table; the next search starts as a fresh engine's would.
+void clear_hash();
+// The "setoption" command: stores the value and refreshes what it drives, or
+// runs the action of a button.
 void cmd_setoption(const char *args);

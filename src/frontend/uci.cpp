@@ -53,6 +53,11 @@ bool do_stop(const char *) {
 
 bool do_quit(const char *) { return false; }
 
+// Accepted and ignored: the engine prints nothing more in debug mode and
+// needs no registration.
+bool do_debug(const char *) { return true; }
+bool do_register(const char *) { return true; }
+
 bool do_go(const char *args) {
   SearchDepth++;
   cmd_go(args);
@@ -104,15 +109,19 @@ const Command Commands[] = {
     {"stop", do_stop},
     {"eval", do_eval},
     {"perft", do_perft},
+    {"debug", do_debug},
+    {"register", do_register},
 };
 
 // During a search these wait for "bestmove": they would change the board or
-// the hash table the search is using.
+// the tables the search is using ("Clear Hash" empties them).
 bool must_wait(const char *token, const char *args) {
   if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
       strcmp(token, "ucinewgame") == 0)
     return true;
   if (strcmp(token, "setoption") != 0) return false;
+  std::string button;
+  if (setoption_button(args, &button)) return true;
   std::string copy(args);
   char *name, *value;
   return setoption_parse(copy.data(), &name, &value) && strcmp(name, "Hash") == 0;

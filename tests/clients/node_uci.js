@@ -13,7 +13,7 @@ const engine = new Engine(path.resolve(process.argv[2] || 'build/quillfeint'))
 before(() => engine.init())
 after(() => engine.quit())
 
-test('the handshake gives the id and the four options', () => {
+test('the handshake gives the id and the options', () => {
   assert.equal(engine.id.name, 'Quillfeint 3.7.1')
   assert.ok(engine.id.author)
   assert.deepEqual(Object.fromEntries(engine.options), {
@@ -21,6 +21,8 @@ test('the handshake gives the id and the four options', () => {
     Verbose: { type: 'check', default: true },
     AutoClearHash: { type: 'check', default: false },
     TimeBuffer: { type: 'spin', default: 100, min: 0, max: 5000 },
+    Ponder: { type: 'check', default: false },
+    'Clear Hash': { type: 'button' },
   })
 })
 

@@ -78,6 +78,38 @@ TEST(DuringSearch, QuitOrEndOfInputEndsAfterBestmove) {
   }
 }
 
+// The node count of the last score line before "bestmove" of a "go depth".
+std::string nodes_of_search(EngineProcess &e, const std::string &go) {
+  std::vector<std::string> out;
+  e.send(go);
+  if (!e.read_until(prefix("bestmove "), &out)) return "no bestmove";
+  for (auto it = out.rbegin(); it != out.rend(); ++it) {
+    size_t at = it->find(" nodes ");
+    if (it->rfind("info score ", 0) == 0 && at != std::string::npos)
+      return it->substr(at + 7, it->find(' ', at + 7) - at - 7);
+  }
+  return "no score line";
+}
+
+// "Clear Hash" during a search runs after "bestmove": the search it would
+// have emptied the table under keeps filling it, so a clear at once would
+// leave a warm table, and the next search would need fewer nodes than a
+// fresh engine's.
+TEST(DuringSearch, ClearHashWaitsForBestmove) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send("setoption name Verbose value false");
+  const std::string fresh = nodes_of_search(e, "go depth 7");
+  EXPECT_NE(nodes_of_search(e, "go depth 7"), fresh) << "a warm table changes nothing here";
+  ASSERT_TRUE(e.send("go infinite", 200));
+  ASSERT_TRUE(e.send("setoption name Clear Hash", 300));
+  ASSERT_TRUE(e.send("stop"));
+  ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+  EXPECT_EQ(nodes_of_search(e, "go depth 7"), fresh);
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(DuringSearch, StopAtThePromptDoesNotStopTheNextSearch) {
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());

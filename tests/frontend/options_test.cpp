@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "eval/pawns.h"
 #include "frontend/uci.h"
+#include "search/order.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -20,6 +22,7 @@ class OptionTest : public ::testing::Test {
     Verbose = true;
     AutoClearHash = false;
     TimeBuffer = 100;
+    Ponder = false;
     tt_free();
   }
   void TearDown() override { tt_free(); }
@@ -161,6 +164,52 @@ TEST_F(OptionTest, UcinewgameClearsTheTableOnlyWithAutoClearHash) {
     EXPECT_EQ(tt_find(0x5555) == nullptr, clear);
     EXPECT_EQ(tt_find(0xAAAA) == nullptr, clear);
     EXPECT_EQ(TT.count, 65536u);
+  }
+}
+
+TEST_F(OptionTest, ButtonIsPressedByItsNameAlone) {
+  struct {
+    const char *args;
+    bool pressed;
+  } cases[] = {
+      {"name Clear Hash", true},
+      {"name Clear Hash value now", true},  // a value is ignored
+      {"name Clear Hash value", true},
+      {"name clear hash", false},           // names are case-sensitive
+      {"name Clear", false},
+      {"name Clear Hash ", false},
+      {"name Ponder", false},               // not a button
+      {"name Ponder value true", false},
+      {"Clear Hash", false},
+      {"", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string name;
+    EXPECT_EQ(setoption_button(c.args, &name), c.pressed);
+    if (c.pressed) {
+      EXPECT_EQ(name, "Clear Hash");
+    }
+  }
+}
+
+TEST_F(OptionTest, ClearHashEmptiesTheHashPawnAndHistoryTables) {
+  tt_alloc(1 << 20);
+  tt_write(0x5555, 17, 0, PV_NODE, 3, make_move(E2, E4));
+  PHT[7].key = 0x77;
+  History[WHITE][PAWN][E4] = 55;
+  EXPECT_TRUE(run_command("setoption name Clear Hash"));
+  EXPECT_EQ(tt_find(0x5555), nullptr);
+  EXPECT_EQ(TT.count, 65536u);  // the size stays
+  EXPECT_EQ(PHT[7].key, 0u);
+  EXPECT_EQ(History[WHITE][PAWN][E4], 0);
+  EXPECT_STREQ(option_get_string("Clear Hash"), "");
+}
+
+TEST_F(OptionTest, PonderFlag) {
+  for (const char *v : {"true", "false"}) {
+    run_command(std::string("setoption name Ponder value ") + v);
+    EXPECT_EQ(Ponder, strcmp(v, "true") == 0);
   }
 }
 

@@ -18,6 +18,8 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name Verbose type check default true",
           "option name AutoClearHash type check default false",
           "option name TimeBuffer type spin default 100 min 0 max 5000",
+          "option name Ponder type check default false",
+          "option name Clear Hash type button",
           "uciok"};
 }
 
@@ -48,6 +50,10 @@ TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
       {{"   isready   "}, {"readyok"}},
       // No reply from these.
       {{"stop", "ucinewgame", "setoption", "setoption name Threads value 4", "isready"}, {"readyok"}},
+      // Accepted without a word, whatever follows them.
+      {{"debug on", "debug off", "debug", "register later", "register name A Tester code 1234",
+        "setoption name Clear Hash", "setoption name Clear Hash value now", "isready"},
+       {"readyok"}},
   }));
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
