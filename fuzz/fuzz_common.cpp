@@ -10,7 +10,8 @@
 #include "core/psq.h"
 #include "movegen/movegen.h"
 #include "search/id.h"
-#include "search/search.h"
+#include "search/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "support/board_check.h"
 
@@ -45,14 +46,14 @@ void fuzz_tiny_search(Board *b, uint64_t node_budget) {
   BoardSnapshot before = take_snapshot(b);
   move list[MAX_MOVES];
   bool has_moves = gen_moves(b, list) != list;
-  bool verbose = Verbose;
-  void (*poll)() = search_poll;
-  Verbose = false;
-  search_poll = nullptr;
+  bool verbose = Control.verbose;
+  void (*poll)() = Control.poll;
+  Control.verbose = false;
+  Control.poll = nullptr;
   SearchLimits limits = {0, 0};
-  move best = id_loop(b, &limits, node_budget, 0);
-  Verbose = verbose;
-  search_poll = poll;
+  move best = think(b, &limits, node_budget, 0);
+  Control.verbose = verbose;
+  Control.poll = poll;
   if (has_moves)
     fuzz_require(fuzz_is_legal(b, best), "search:", "the best move is not legal");
   else

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "eval/pawns.h"
 #include "board/see.h"
 #include "fuzz_common.h"
 #include "movegen/movegen.h"
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_require(std::strcmp(text, again) == 0 && get_key(&Copy) == get_key(&Work),
                "own FEN reads back differently:", text);
 
-  calc_eval(&Work);
+  static PawnTable pawns;
+  calc_eval(&Work, &pawns);
   walk(&Work, 2);
 
   // Moves as the hash table can hand them over from another position that

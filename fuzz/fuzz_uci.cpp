@@ -19,7 +19,7 @@
 #include "frontend/poll.h"
 #include "frontend/uci.h"
 #include "fuzz_common.h"
-#include "search/search.h"
+#include "search/control.h"
 #include "search/tt.h"
 
 namespace {
@@ -121,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   option_set("Hash", "1");
   hash_from_option();
   tt_clear();
-  Verbose = true;
+  Control.verbose = true;
   AutoClearHash = false;
   TimeBuffer = 100;
   load_fen(&B, StartFen);
-  search_poll = event;
+  Control.poll = event;
 
   while (loop_step()) {
   }

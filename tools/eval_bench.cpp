@@ -28,6 +28,8 @@ constexpr int N = sizeof Positions / sizeof Positions[0];
 
 Board Boards[N];
 
+PawnTable Pawns;  // the benchmark's pawn hash
+
 void set_up() {
   static bool done = false;
   if (done) return;
@@ -39,9 +41,9 @@ void set_up() {
 
 void BM_EvalWarm(benchmark::State &state) {
   set_up();
-  for (int i = 0; i < N; i++) calc_eval(&Boards[i]);
+  for (int i = 0; i < N; i++) calc_eval(&Boards[i], &Pawns);
   for (auto _ : state)
-    for (int i = 0; i < N; i++) benchmark::DoNotOptimize(calc_eval(&Boards[i]));
+    for (int i = 0; i < N; i++) benchmark::DoNotOptimize(calc_eval(&Boards[i], &Pawns));
   state.SetItemsProcessed(state.iterations() * N);
 }
 BENCHMARK(BM_EvalWarm);
@@ -50,8 +52,8 @@ void BM_EvalCold(benchmark::State &state) {
   set_up();
   for (auto _ : state)
     for (int i = 0; i < N; i++) {
-      pht_slot(Boards[i].st->kpkey)->key ^= 1;  // make the slot miss
-      benchmark::DoNotOptimize(calc_eval(&Boards[i]));
+      pht_slot(&Pawns, Boards[i].st->kpkey)->key ^= 1;  // make the slot miss
+      benchmark::DoNotOptimize(calc_eval(&Boards[i], &Pawns));
     }
   state.SetItemsProcessed(state.iterations() * N);
 }

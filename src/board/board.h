@@ -99,6 +99,9 @@ bitboard hidden_checkers(const Board *b, bool find_pins, int colour);
 
 // Placement and FEN (fen.cpp).
 void reset_board(Board *b);
+// Makes *to a copy of *from that plays on its own stack: the placement and
+// the records up to the current one, with st pointing into to->game_stack.
+void copy_board(Board *to, const Board *from);
 // Returns false, leaving the board exactly as it was, for a FEN it cannot
 // set up safely (see fen.cpp for the rules).
 bool load_fen(Board *b, const char *fen);

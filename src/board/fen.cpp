@@ -17,6 +17,7 @@
 // push could just have happened, anything else reads as "-"; whatever
 // follows the fourth field is ignored, and so is a field "moves" and what
 // comes after it.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -30,9 +31,16 @@ void reset_board(Board *b) {
   b->st->epsq = NO_SQUARE;
 }
 
+void copy_board(Board *to, const Board *from) {
+  const int ply = game_ply(from);
+  std::memcpy(static_cast<void *>(to), from, offsetof(Board, game_stack));
+  std::memcpy(to->game_stack, from->game_stack, size_t(ply + 1) * sizeof(GameInfo));
+  to->st = to->game_stack + ply;
+}
+
 namespace {
 
-Board Scratch;  // large; the engine is single-threaded
+Board Scratch;  // large; only the command loop's thread loads positions
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -161,8 +169,7 @@ bool parse_fen(Board *b, const char *fen) {
 
 bool load_fen(Board *b, const char *fen) {
   if (!fen || !parse_fen(&Scratch, fen)) return false;
-  std::memcpy(static_cast<void *>(b), &Scratch, sizeof(Board));
-  b->st = b->game_stack;
+  copy_board(b, &Scratch);
   return true;
 }
 

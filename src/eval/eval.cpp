@@ -136,13 +136,13 @@ void eval_hanging(const Board *b, PhaseScore *score) {
   }
 }
 
-int calc_eval(const Board *b) {
+int calc_eval(const Board *b, PawnTable *pawns) {
   PhaseScore s{};
   const int d = is_drawish(b);
   if (d == 2) return 0;
   eval_material(b, d, &s);
   if (d == 0) {
-    eval_pawns(b, &s);
+    eval_pawns(b, pawns, &s);
     eval_pieces(b, &s);
   }
   eval_mobility(b, &s);
@@ -152,12 +152,12 @@ int calc_eval(const Board *b) {
   return blend(b, s);
 }
 
-void print_eval(const Board *b) {
+void print_eval(const Board *b, PawnTable *pawn_table) {
   PhaseScore material{}, pawns{}, pieces{}, mobility{}, hanging{}, safety{};
   const int d = is_drawish(b);
   if (d != 2) eval_material(b, d, &material);
   if (d == 0) {
-    eval_pawns(b, &pawns);
+    eval_pawns(b, pawn_table, &pawns);
     eval_pieces(b, &pieces);
   }
   eval_mobility(b, &mobility);

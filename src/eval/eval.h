@@ -12,18 +12,21 @@ struct PhaseScore {
   int16_t eg[2];
 };
 
-int calc_eval(const Board *b);
-void print_eval(const Board *b);
+struct PawnTable;
+
+// The score of the side to move; pawns is the caller's pawn hash.
+int calc_eval(const Board *b, PawnTable *pawns);
+void print_eval(const Board *b, PawnTable *pawns);
 // 0 no special case, 1 drawish ending without pawns, 2 KPK draw.
 int is_drawish(const Board *b);
 void eval_hanging(const Board *b, PhaseScore *s);
 
-void eval_pawns(const Board *b, PhaseScore *s);
+void eval_pawns(const Board *b, PawnTable *pawns, PhaseScore *s);
 void eval_pieces(const Board *b, PhaseScore *s);
 void eval_mobility(const Board *b, PhaseScore *s);
 void eval_safety(const Board *b, PhaseScore *s);
 
-// Builds the king-safety distance table and empties the pawn hash, once.
+// Builds the king-safety distance table, once.
 void init_eval();
 
 // Builds every fixed table in start-up order: bitboards and magics, the

@@ -6,10 +6,6 @@
 #include "bitboard/magic.h"
 #include "eval/eval.h"
 
-PawnEntry PHT[PHT_SIZE];
-
-void pht_clear() { memset(PHT, 0, sizeof PHT); }
-
 namespace {
 
 // Bonus of a pawn near the enemy king, by king distance.
@@ -117,9 +113,9 @@ void score_passer(const Board *b, PhaseScore *score, int s) {
 
 }  // namespace
 
-void eval_pawns(const Board *b, PhaseScore *score) {
+void eval_pawns(const Board *b, PawnTable *pawns, PhaseScore *score) {
   const uint64_t key = b->st->kpkey;
-  PawnEntry *e = pht_slot(key);
+  PawnEntry *e = pht_slot(pawns, key);
   if (e->key != key) {
     *e = PawnEntry{};
     for (int us = WHITE; us <= BLACK; us++)

@@ -14,10 +14,11 @@ struct PawnEntry {
 };
 
 constexpr int PHT_SIZE = 65536;
-// Slot of a position: the low 16 bits of its kpkey. Zeroed once by init_eval.
-extern PawnEntry PHT[PHT_SIZE];
 
-// Empties every slot, as at start-up.
-void pht_clear();
+// One table per search worker (and one for the "eval" command); a zeroed
+// table is an empty one. Slot of a position: the low 16 bits of its kpkey.
+struct PawnTable {
+  PawnEntry slot[PHT_SIZE];
+};
 
-inline PawnEntry *pht_slot(uint64_t kpkey) { return &PHT[kpkey & (PHT_SIZE - 1)]; }
+inline PawnEntry *pht_slot(PawnTable *t, uint64_t kpkey) { return &t->slot[kpkey & (PHT_SIZE - 1)]; }

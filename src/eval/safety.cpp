@@ -5,7 +5,6 @@
 
 #include "bitboard/magic.h"
 #include "eval/eval.h"
-#include "eval/pawns.h"
 
 int KingDistanceToSafety[2][64];
 bool EvalInitialized = false;
@@ -13,7 +12,6 @@ bool EvalInitialized = false;
 void init_eval() {
   if (EvalInitialized) return;
   EvalInitialized = true;
-  memset(PHT, 0, sizeof PHT);
   for (int s = 0; s < 64; s++) {
     KingDistanceToSafety[WHITE][s] = std::min(KingDistance[s][B1], KingDistance[s][G1]);
     KingDistanceToSafety[BLACK][s] = std::min(KingDistance[s][B8], KingDistance[s][G8]);

@@ -8,7 +8,8 @@
 
 #include "core/io.h"
 #include "search/id.h"
-#include "search/search.h"
+#include "search/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -72,8 +73,8 @@ uint64_t bench_positions(Board *b, int depth) {
     int d = depth ? depth : e.depth;
     printf("fen: %s, depth: %d\n", e.fen, d);
     if (!load_fen(b, e.fen)) my_fatal("benchmark(): bad table FEN \"%s\"\n", e.fen);
-    id_loop(b, &limits, 0, d);
-    total += node_count;
+    think(b, &limits, 0, d);
+    total += searched_nodes(main_worker());
     tt_clear();
   }
   return total;
@@ -81,7 +82,7 @@ uint64_t bench_positions(Board *b, int depth) {
 
 void benchmark(uint64_t hash_bytes) {
   bench_alloc_hash("benchmark", hash_bytes);
-  Verbose = false;
+  Control.verbose = false;
   std::clock_t start = std::clock();
   uint64_t total = bench_positions(&BenchBoard, 0);
   double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;

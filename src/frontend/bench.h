@@ -15,7 +15,7 @@ uint64_t my_atoull(const char *text);
 
 // Searches the sixteen benchmark positions to their table depth (or to depth
 // when it is not 0) with an emptied table each, printing "fen: ..., depth: ..."
-// before each search; returns the node total. Verbose must be set by the caller.
+// before each search; returns the node total. Control.verbose must be set by the caller.
 uint64_t bench_positions(Board *b, int depth);
 // "bench": the positions above at depth 12, then "nodes = ...\ttime = ...".
 void benchmark(uint64_t hash_bytes);

@@ -9,7 +9,8 @@
 #include "core/io.h"
 #include "movegen/notation.h"
 #include "search/id.h"
-#include "search/search.h"
+#include "search/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -55,7 +56,7 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
   FILE *f = std::fopen(path, "r");
   if (!f) my_fatal("Could not open EPD file %s\n", path);
   bench_alloc_hash("run_epd", hash_bytes);
-  Verbose = false;
+  Control.verbose = false;
   const SearchLimits limits{time, time};
   unsigned lines = 0, solved = 0;
   std::string line;
@@ -63,7 +64,7 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
     if (is_blank(line)) continue;
     const char *text = line.c_str();
     if (!load_fen(&EpdBoard, text)) my_fatal("bad position line %u\n", lines + 1);
-    move best = id_loop(&EpdBoard, &limits, nodes, 0);
+    move best = think(&EpdBoard, &limits, nodes, 0);
     char san[8] = "0000";  // no legal move at the root
     if (!(best == NoMove)) move_to_san(&EpdBoard, best, san);
     lines++;

@@ -1,5 +1,6 @@
 // "eval": the board of the command loop, its FEN and its evaluation report.
 #include "eval/eval.h"
+#include "eval/pawns.h"
 #include "frontend/commands.h"
 #include "core/io.h"
 #include "frontend/uci.h"
@@ -9,5 +10,7 @@ void cmd_eval() {
   char fen[82];
   write_fen(&B, fen);
   my_send("fen: %s\n", fen);
-  print_eval(&B);
+  // A table of its own: the command may come while a search uses the others.
+  static PawnTable pawns;
+  print_eval(&B, &pawns);
 }

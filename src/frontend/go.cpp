@@ -13,6 +13,7 @@
 #include "movegen/notation.h"
 #include "movegen/movegen.h"
 #include "search/id.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -119,7 +120,7 @@ void cmd_go(const char *args) {
   if (!parse_go(args, &p)) return;
   SearchLimits limits;
   go_limits(&p, B.turn, TimeBuffer, &limits);
-  move best = id_loop(&B, &limits, p.nodes, p.depth);
+  move best = think(&B, &limits, p.nodes, p.depth);
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);
   move reply = Ponder ? ponder_reply(&B, best) : NoMove;

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "core/io.h"
-#include "eval/pawns.h"
-#include "search/order.h"
-#include "search/search.h"
+#include "search/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 OptionRecord Option[] = {
@@ -144,8 +143,7 @@ bool setoption_button(const char *text, std::string *name) {
 
 void clear_hash() {
   tt_clear();
-  pht_clear();
-  clear_history();
+  clear_worker_tables();
 }
 
 void cmd_setoption(const char *args) {
@@ -169,7 +167,7 @@ void cmd_setoption(const char *args) {
     FailedHashMb = 0;  // asked again: try again
     hash_from_option();
   } else if (strcmp(name, "Verbose") == 0) {
-    Verbose = option_get_bool("Verbose");
+    Control.verbose = option_get_bool("Verbose");
   } else if (strcmp(name, "AutoClearHash") == 0) {
     AutoClearHash = option_get_bool("AutoClearHash");
   } else if (strcmp(name, "TimeBuffer") == 0) {

@@ -9,7 +9,7 @@
 #include "core/io.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
-#include "search/search.h"
+#include "search/control.h"
 #include "search/tt.h"
 
 Board B;
@@ -47,7 +47,7 @@ bool do_setoption(const char *args) {
 }
 
 bool do_stop(const char *) {
-  abort_search = true;
+  stop_search();
   return true;
 }
 
@@ -162,15 +162,15 @@ bool loop_step() {
 }
 
 void event() {
-  if (abort_search || Quitting) return;
+  if (search_stopped() || Quitting) return;
   while (input_available()) {
     if (!loop_step()) {
       // "quit" or the end of input: stop now, end once "bestmove" is out.
       Quitting = true;
-      abort_search = true;
+      stop_search();
       return;
     }
-    if (abort_search) return;
+    if (search_stopped()) return;
   }
 }
 
@@ -179,7 +179,7 @@ void main_loop() {
   fflush(stdout);
   setvbuf(stdout, nullptr, _IONBF, 0);
   load_fen(&B, StartFen);
-  search_poll = event;
+  Control.poll = event;
   while (loop_step()) {
   }
   tt_free();

@@ -5,9 +5,12 @@
 #include "core/io.h"
 #include "movegen/movegen.h"  // move_ok
 #include "movegen/notation.h"
+#include "search/control.h"
 #include "search/order.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -15,25 +18,43 @@ constexpr int MaxDepth = MAX_PLY - 1;
 
 bool is_mate_score(int s) { return s > MATE_BOUND - 1 || s < -(MATE_BOUND - 1); }
 
-void report(Board *b, int s, int d) {
-  long long t = (long long)(now_ms() - start_clock);
-  unsigned long long n = (unsigned long long)node_count;
+void report(SearchWorker *w, int s, int d) {
+  long long t = (long long)(now_ms() - Control.start_clock);
+  unsigned long long n = (unsigned long long)searched_nodes(w);
   if (s > MATE_BOUND - 1)
     my_send("info score mate %d depth %d nodes %llu time %lld ", (MATE - s + 1) / 2, d, n, t);
   else if (s < -(MATE_BOUND - 1))
     my_send("info score mate %d depth %d nodes %llu time %lld ", -((MATE + s) / 2), d, n, t);
   else
     my_send("info score cp %d depth %d nodes %llu time %lld ", s, d, n, t);
-  print_pv(b);
+  print_pv(&w->board);
+}
+
+// The "currmove" line of a root move, once the search is long enough for a
+// progress line to be worth its output.
+void report_root_move(const SearchWorker *w, move m, int number) {
+  if (w->nodes <= 65535) return;
+  char text[6];
+  move_to_string(m, text);
+  my_send("info currmove %s currmovenumber %d\n", text, number);
+}
+
+int legal_moves(const Board *b) {
+  move list[MAX_MOVES];
+  return int(gen_moves(b, list) - list);
 }
 
 }  // namespace
+
+int clamp_depth(int depth) {
+  return depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
+}
 
 void print_pv(Board *b) {
   my_send("pv");
   int played = 0;
   for (int i = 0; i < MAX_PLY; i++) {
-    if (b->st - b->game_stack >= GAME_STACK - 1) break;  // no record left to play into
+    if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
     TTEntry *e = tt_find(get_key(b));
     if (!e || tt_type(e) != PV_NODE || !move_ok(b, e->best) || board_is_draw(b)) break;
     char text[6];
@@ -46,50 +67,54 @@ void print_pv(Board *b) {
   my_send("\n");
 }
 
-move id_loop(Board *b, const SearchLimits *limits, uint64_t nodes, int depth) {
-  SearchInfo stack[MAX_PLY];
+move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
+  const bool main = is_main(w);
+  std::memset(w->stack, 0, sizeof(w->stack));
+  clear_history(&w->history);
+  w->result = IterationResult{};
+  w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
+  // A forced reply needs no deeper look: the main worker stops after depth 1.
+  const bool single_reply = main && legal_moves(&w->board) == 1;
 
-  start_clock = now_ms();
-  node_count = 0;
-  node_limit = nodes;
-  int max_depth = depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
-  abort_search = false;
-  std::memset(stack, 0, sizeof(stack));
-  clear_history();
-  tt_newsearch();
-
-  int d = 1, alpha = -INF, beta = INF;
+  // Helpers of odd number start one ply deeper, so that the workers are not
+  // all on the same iteration at once.
+  int d = main ? 1 : 1 + (w->id & 1), alpha = -INF, beta = INF;
   move best = NoMove;
-  if (Verbose) my_send("info depth %d\n", d);
+  if (main && Control.verbose) my_send("info depth %d\n", d);
   for (;;) {
-    time_clock = limits->time;
+    if (main) Control.time_clock = limits->time;
     int delta = 16;
     int s;
     for (;;) {
-      s = search(b, alpha, beta, d, 0, true, &stack[0]);
+      s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
       if (alpha < s && s < beta) {
         // Aspiration: from depth 5 on, search inside a window around the last score.
         if (d > 3 && !is_mate_score(s)) {
           alpha = s - delta;
           beta = s + delta;
         }
-        if (abort_search && d > 1) return best;
+        if (search_stopped() && d > 1) return best;
         break;
       }
-      time_clock = limits->max_time;
+      if (main) Control.time_clock = limits->max_time;
       if (s <= alpha)
         alpha -= delta;
       else
         beta += delta;
       delta += delta / 2;
-      if (!abort_search) continue;
+      if (!search_stopped()) continue;
       if (d > 1) return best;
       break;
     }
-    report(b, s, d);
-    best = stack[0].best;
-    if (abort_search) return best;
+    if (main) report(w, s, d);
+    best = w->stack[0].best;
+    w->result = IterationResult{d, s, best};
+    if (search_stopped()) return best;
+    if (single_reply) {
+      stop_search();
+      return best;
+    }
     if (++d > max_depth) return best;
-    if (Verbose) my_send("info depth %d\n", d);
+    if (main && Control.verbose) my_send("info depth %d\n", d);
   }
 }

@@ -1,10 +1,12 @@
-// Iterative deepening: one complete search of a position, with its limits
-// and the "info" lines.
+// Iterative deepening: one worker's complete search of its root, and for the
+// main worker the root policy and the "info" lines.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.h"
+
+struct SearchWorker;
 
 // Time budgets in milliseconds from the start of the search; 0 = no limit.
 struct SearchLimits {
@@ -12,11 +14,19 @@ struct SearchLimits {
   int32_t max_time;  // budget of an iteration whose score left its window
 };
 
-// Searches the board at depth 1, 2, ... up to depth (0 = 127, otherwise
-// clamped to 1..127) within the limits and node_limit (0 = none). Returns
-// the best move of the last completed iteration (of depth 1 even when that
-// was cut short); NoMove only when the root has no legal move.
-move id_loop(Board *b, const SearchLimits *limits, uint64_t node_limit, int depth);
+// The deepest iteration: depth 0 (no limit) becomes this, other depths are
+// clamped to 1..MaxDepth.
+int clamp_depth(int depth);
+
+// Searches the worker's board at depth 1, 2, ... up to max_depth (1..127).
+// The main worker (and only it) sets the time budget of each iteration,
+// writes the "info" lines, and stops the search after the last iteration or
+// after depth 1 when the root has a single legal move; it returns the best
+// move of the last completed iteration (of depth 1 even when that was cut
+// short), NoMove only when the root has no legal move. A helper starts at a
+// depth of its own and searches until the search is stopped or its depth
+// runs out, keeping its last completed iteration in w->result.
+move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
 
 // Sends "pv" and the principal variation read back from the table.
 void print_pv(Board *b);

@@ -22,6 +22,13 @@ inline int optimistic_gain(const Board *b, move m) {
   return gain;
 }
 
+// Every 1024 nodes of a worker: its count is published for the totals, and
+// the main worker checks the limits and the input.
+inline void node_checkpoint(SearchWorker *w) {
+  w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
+  if (is_main(w)) check_limits(w);
+}
+
 // What a node knows once it has been entered.
 struct NodeStart {
   uint64_t key;  // full position key
@@ -39,14 +46,15 @@ struct NodeStart {
 // info->tt_move; the principal search takes it only from an entry of depth 1
 // or more.
 template <bool Quiescence>
-[[gnu::always_inline]] inline bool enter_node(Board *b, int alpha, int beta, int depth, int ply,
-                                              bool is_pv, SearchInfo *info, NodeStart *n) {
+[[gnu::always_inline]] inline bool enter_node(SearchWorker *w, int alpha, int beta, int depth,
+                                              int ply, bool is_pv, SearchInfo *info, NodeStart *n) {
+  Board *b = &w->board;
   info->best = NoMove;
   info->tt_move = NoMove;
   info->reduction = 0;
   n->key = get_key(b);
   prefetch_entry(n->key);  // the probe below would otherwise wait for memory
-  if ((++node_count & 1023) == 0) check_limits();
+  if ((++w->nodes & 1023) == 0) node_checkpoint(w);
 
   const bool root = !Quiescence && ply == 0;
   // Deep enough to stop: the entries above this one stay free for the
@@ -73,7 +81,7 @@ template <bool Quiescence>
     n->eval = e->eval;
     if (Quiescence || e->depth >= 1) info->tt_move = e->best;
   } else {
-    n->eval = b->st->checkers ? -INF : calc_eval(b);
+    n->eval = b->st->checkers ? -INF : calc_eval(b, &w->pawns);
   }
   return false;
 }

@@ -1,11 +1,8 @@
 #include "search/order.h"
 
-#include <cstring>
-
 #include "board/see.h"
 #include "movegen/movegen.h"
-
-int History[2][6][64];
+#include "search/worker.h"
 
 namespace {
 
@@ -19,18 +16,17 @@ constexpr int TacticalBase = 3016;
 
 }  // namespace
 
-void clear_history() { std::memset(History, 0, sizeof(History)); }
-
-void history_update(const Board *b, move m, int bonus) {
-  int &e = History[b->turn][b->piece_on[m.fsq]][m.tsq];
+void history_update(HistoryTable *t, const Board *b, move m, int bonus) {
+  int &e = t->h[b->turn][b->piece_on[m.fsq]][m.tsq];
   e += bonus;
   if (e > 1999 || e < -1999) {
-    int *h = &History[0][0][0];
+    int *h = &t->h[0][0][0];
     for (int i = 0; i < 2 * 6 * 64; i++) h[i] /= 2;
   }
 }
 
-void gen_msl(const Board *b, MoveSortList *list, int mode, const SearchInfo *info) {
+void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, int mode,
+             const SearchInfo *info) {
   const GameInfo *st = b->st;
   int us = b->turn, them = us ^ 1;
   bool in_check = st->checkers != 0;
@@ -72,7 +68,7 @@ void gen_msl(const Board *b, MoveSortList *list, int mode, const SearchInfo *inf
       } else if (m == info->killer[1]) {
         it->score = 1999;
       } else {
-        int h = History[us][piece][m.tsq];
+        int h = history->h[us][piece][m.tsq];
         // Unproven pieces stepping where a pawn can take them go last.
         if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
         it->score = h;

@@ -2,23 +2,29 @@
 // that both searches take their moves from, best first.
 #pragma once
 
+#include <cstring>
+
 #include "board/board.h"
 #include "board/see.h"
-#include "search/search.h"
 
-// [colour that moved][kind of the moving piece][to-square]; zeroed per search.
-extern int History[2][6][64];
+struct SearchInfo;
 
-void clear_history();
+// [colour that moved][kind of the moving piece][to-square]; one per worker,
+// zeroed per search.
+struct HistoryTable {
+  int h[2][6][64];
+};
+
+inline void clear_history(HistoryTable *t) { std::memset(t, 0, sizeof *t); }
 
 // The history entry of a move of the side to move.
-inline int get_history(const Board *b, move m) {
-  return History[b->turn][b->piece_on[m.fsq]][m.tsq];
+inline int get_history(const HistoryTable *t, const Board *b, move m) {
+  return t->h[b->turn][b->piece_on[m.fsq]][m.tsq];
 }
 
 // Adds bonus to the move's entry; when it leaves -1999..1999 the whole table
 // is halved, which is the table's only ageing.
-void history_update(const Board *b, move m, int bonus);
+void history_update(HistoryTable *t, const Board *b, move m, int bonus);
 
 constexpr int SEE_UNKNOWN = -32767;  // MoveSortItem::see not yet computed
 
@@ -49,7 +55,8 @@ inline bool is_quiet(const Board *b, move m) {
 // Fills the list with the moves of the mode, scored; idx = 0. Mode 0: all
 // legal moves; 1: captures, queen promotions, castling and quiet checks;
 // 2: captures and queen promotions. In check every mode gives the evasions.
-void gen_msl(const Board *b, MoveSortList *list, int mode, const SearchInfo *info);
+void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, int mode,
+             const SearchInfo *info);
 
 // The next move by score, or null when all have been handed out. Each pick
 // sweeps the rest of the list once, swapping any strictly better item to the

@@ -11,9 +11,10 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
+int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
   NodeStart n;
-  if (enter_node<true>(b, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  if (enter_node<true>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;
   const int eval = n.eval;
@@ -27,13 +28,13 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
   }
 
   MoveSortList list;
-  gen_msl(b, &list, depth >= 0 ? 1 : 2, info);
+  gen_msl(b, &w->history, &list, depth >= 0 ? 1 : 2, info);
   int fut_base = eval + 25;
 
   while (alpha2 < beta2) {
     MoveSortItem *it = next_move(&list);
     if (!it) break;
-    if (abort_search) return best;
+    if (search_stopped()) return best;
     move m = it->m;
     prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_pv ? 0 : is_check(b, m);  // only the pruning below reads it
@@ -60,7 +61,7 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
     }
 
     play(b, m);
-    int s = -qsearch(b, -beta2, -alpha2, depth - 1, ply + 1, is_pv, info + 1);
+    int s = -qsearch(w, -beta2, -alpha2, depth - 1, ply + 1, is_pv, info + 1);
     undo(b);
     if (s > best) {
       best = s;
@@ -69,7 +70,7 @@ int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Searc
     }
   }
 
-  if (abort_search) return best;
+  if (search_stopped()) return best;
   if (list.count == 0) return in_check ? ply - MATE : best;
 
   int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;

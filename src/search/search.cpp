@@ -2,42 +2,17 @@
 // transposition table, mate-distance pruning, razoring, static eval pruning,
 // null move, internal iterative deepening, check and single-reply
 // extensions, futility pruning at the last ply, late-move reductions, and
-// the killer and history updates. Also the search-control globals.
+// the killer and history updates.
 #include "search/search.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "board/see.h"
 #include "eval/eval.h"
-#include "core/io.h"
 #include "movegen/movegen.h"
-#include "movegen/notation.h"
 #include "search/node.h"
 #include "search/order.h"
 #include "search/tt.h"
-
-uint64_t node_count;
-uint64_t node_limit;
-int64_t start_clock;
-int64_t time_clock;
-bool abort_search;
-bool Verbose = true;
-void (*search_poll)();
-
-int64_t now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void check_limits() {
-  if (node_limit != 0 && node_count >= node_limit)
-    abort_search = true;
-  else if (time_clock != 0 && now_ms() >= start_clock + time_clock)
-    abort_search = true;
-  else if (search_poll)
-    search_poll();
-}
 
 namespace {
 
@@ -52,11 +27,12 @@ inline bool is_mate_bound(int v) { return v > MATE_BOUND - 1 || v < -(MATE_BOUND
 
 }  // namespace
 
-int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
-  if (depth <= 0) return qsearch(b, alpha, beta, depth, ply, is_pv, info);
+int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
+  if (depth <= 0) return qsearch(w, alpha, beta, depth, ply, is_pv, info);
 
   NodeStart n;
-  if (enter_node<false>(b, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;
   const int eval = n.eval;
@@ -71,7 +47,7 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
   if (!is_pv && depth <= 3 && !beta_mate && !in_check) {
     int t = beta2 - 85 * (depth - 1) / 4 - 170;
     if (eval < t) {
-      int v = qsearch(b, t - 1, t, 0, ply + 1, false, info + 1);
+      int v = qsearch(w, t - 1, t, 0, ply + 1, false, info + 1);
       if (v < t) return v;
     }
   }
@@ -92,7 +68,7 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
       st->piece_psq[us] != 0) {
     int R = 3 + depth / 4 + (eval - 84 > beta2 ? 1 : 0);
     play(b, NoMove);
-    int v = -search(b, -beta2, -alpha2, depth - R, ply + 1, false, info + 1);
+    int v = -search(w, -beta2, -alpha2, depth - R, ply + 1, false, info + 1);
     undo(b);
     if (v >= beta2) return v > MATE_BOUND - 1 ? beta2 : v;
   }
@@ -100,16 +76,16 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
   // Internal iterative deepening: find a move to try first.
   if (depth >= IIDDepth[is_pv] && info->tt_move == NoMove) {
     if (is_pv) {
-      search(b, alpha2, beta2, depth - 2, ply, true, info);
+      search(w, alpha2, beta2, depth - 2, ply, true, info);
       info->tt_move = info->best;
     } else if (!in_check && eval + 85 >= beta2) {
-      search(b, alpha2, beta2, depth / 2, ply, false, info);
+      search(w, alpha2, beta2, depth / 2, ply, false, info);
       info->tt_move = info->best;
     }
   }
 
   MoveSortList list;
-  gen_msl(b, &list, 0, info);
+  gen_msl(b, &w->history, &list, 0, info);
   int best = -INF;
   int best_idx = -1;
   int late = 0;
@@ -118,16 +94,12 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     MoveSortItem *it = next_move(&list);
     if (!it) break;
     int k = list.idx;
-    if (abort_search) return best;
+    if (search_stopped()) return best;
     move m = it->m;
     prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_check(b, m);
 
-    if (ply == 0 && Verbose && node_count > 65535) {
-      char text[6];
-      move_to_string(m, text);
-      my_send("info currmove %s currmovenumber %d\n", text, k);
-    }
+    if (ply == 0 && w->on_root_move) w->on_root_move(w, m, k);
 
     int piece = b->piece_on[m.fsq];
     int victim = b->piece_on[m.tsq];
@@ -157,7 +129,7 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     } else if (bad_tactical) {
       r = 1;
     } else {
-      int h = quiet ? get_history(b, m) : 0;
+      int h = quiet ? get_history(&w->history, b, m) : 0;
       late++;
       if (quiet && (h < 0 || (h == 0 && see < 0))) {
         r = 1;
@@ -182,16 +154,16 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
 
     int v;
     if (is_pv && k == 1) {
-      v = -search(b, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
+      v = -search(w, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
     } else {
-      v = -search(b, -alpha2 - 1, -alpha2, new_depth - r, ply + 1, false, info + 1);
+      v = -search(w, -alpha2 - 1, -alpha2, new_depth - r, ply + 1, false, info + 1);
       if (is_pv) {
         if (v > alpha2) {
-          v = -search(b, -beta2, -alpha2, new_depth - r, ply + 1, true, info + 1);
-          if (v > alpha2 && r > 0) v = -search(b, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
+          v = -search(w, -beta2, -alpha2, new_depth - r, ply + 1, true, info + 1);
+          if (v > alpha2 && r > 0) v = -search(w, -beta2, -alpha2, new_depth, ply + 1, true, info + 1);
         }
       } else if (v > alpha2 && r > 0) {
-        v = -search(b, -beta2, -alpha2, new_depth, ply + 1, false, info + 1);
+        v = -search(w, -beta2, -alpha2, new_depth, ply + 1, false, info + 1);
       }
     }
     undo(b);
@@ -204,10 +176,8 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     }
   }
 
-  if (abort_search) return best;
+  if (search_stopped()) return best;
   if (list.count == 0) return in_check ? ply - MATE : 0;
-  // A forced reply needs no deeper look: the driver stops after this iteration.
-  if (ply == 0 && list.count == 1) abort_search = true;
 
   int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
   tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
@@ -219,10 +189,10 @@ int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, Search
     info->killer[0] = info->best;
   }
   int bonus = depth * depth;
-  history_update(b, info->best, bonus);
+  history_update(&w->history, b, info->best, bonus);
   for (int i = 0; i < best_idx; i++) {
     move q = list.items[i].m;
-    if (is_quiet(b, q)) history_update(b, q, -bonus);
+    if (is_quiet(b, q)) history_update(&w->history, b, q, -bonus);
   }
   return best;
 }

@@ -1,36 +1,12 @@
-// The two searches and the search-control globals they poll.
+// The two searches of a worker, and the prefetches they issue.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/control.h"
 #include "search/tt.h"
-
-// Per-ply record of the search stack.
-struct SearchInfo {
-  move best;       // best move found at the node so far
-  move tt_move;    // move to try first
-  int reduction;   // late-move reduction chosen for the move being searched
-  move killer[2];  // two most recent quiet moves that were best at this ply
-};
-
-extern uint64_t node_count;
-extern uint64_t node_limit;   // 0 = none
-extern int64_t start_clock;   // monotonic wall clock, milliseconds
-extern int64_t time_clock;    // budget in milliseconds from start_clock; 0 = none
-extern bool abort_search;        // set by "stop" or a limit; every node unwinds
-extern bool Verbose;          // progress lines (driven by the Verbose option)
-
-// Called every 1024 nodes once the limits have not stopped the search; the
-// front end points it at its input poll. Null means no polling.
-extern void (*search_poll)();
-
-// Milliseconds on a monotonic wall clock.
-int64_t now_ms();
-
-// Run by every 1024th node: the node limit, then the time limit, set
-// abort_search; otherwise search_poll (when set) serves waiting input.
-void check_limits();
+#include "search/worker.h"
 
 // Starts loading the table slot of a key, so that the node's probe a few
 // steps later finds it in cache. Forced inline: a prefetch has no visible
@@ -53,5 +29,9 @@ void check_limits();
   prefetch_entry(k);
 }
 
-int search(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info);
-int qsearch(Board *b, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info);
+// The principal search and the quiescence search of the worker's board, at
+// distance ply from the root, info the ply's record of the worker's stack.
+// Both return a fail-soft score for the side to move; after a stop, what they
+// return is not used.
+int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info);
+int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info);

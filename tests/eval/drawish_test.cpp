@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Endings, Drawish, testing::ValuesIn(DrawishCases),
                          [](const testing::TestParamInfo<DrawishCase> &i) { return std::to_string(i.index); });
 
 TEST(DrawishEval, KpkDrawIsExactlyZeroAndAWinIsScored) {
-  EXPECT_EQ(calc_eval(load("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1")), 0);
-  EXPECT_EQ(calc_eval(load("4k3/4p3/8/8/4K3/8/8/8 b - - 0 1")), 0);
-  EXPECT_GT(calc_eval(load("3k4/8/3K4/3P4/8/8/8/8 w - - 0 1")), 100);
-  EXPECT_LT(calc_eval(load("8/8/4K3/8/4p3/4k3/8/8 w - - 0 1")), -100);
+  EXPECT_EQ(eval_of(load("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1")), 0);
+  EXPECT_EQ(eval_of(load("4k3/4p3/8/8/4K3/8/8/8 b - - 0 1")), 0);
+  EXPECT_GT(eval_of(load("3k4/8/3K4/3P4/8/8/8/8 w - - 0 1")), 100);
+  EXPECT_LT(eval_of(load("8/8/4K3/8/4p3/4k3/8/8 w - - 0 1")), -100);
 }
 
 TEST(DrawishEval, PieceMaterialBeyondFullCountsAsOpening) {
@@ -59,7 +59,7 @@ TEST(DrawishEval, PieceMaterialBeyondFullCountsAsOpening) {
   int op_w, eg_w, op_b, eg_b, value;
   ASSERT_EQ(sscanf(t, "total = W(%d, %d) B(%d, %d)\n=> eval: %d", &op_w, &eg_w, &op_b, &eg_b, &value), 5);
   EXPECT_EQ(value, op_w - op_b);
-  EXPECT_EQ(calc_eval(b), value);
+  EXPECT_EQ(eval_of(b), value);
 }
 
 }  // namespace

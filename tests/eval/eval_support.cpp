@@ -6,10 +6,18 @@
 #include <cstdio>
 
 #include "eval/kpk.h"
+#include "eval/pawns.h"
 
 namespace {
 Board TestBoard;
+PawnTable TestPawns;
 }
+
+PawnTable *test_pawns() { return &TestPawns; }
+
+void pawn_terms(const Board *b, PhaseScore *s) { eval_pawns(b, &TestPawns, s); }
+
+int eval_of(const Board *b) { return calc_eval(b, &TestPawns); }
 
 void init_eval_tables() {
   init_tables();
@@ -36,7 +44,7 @@ std::string term(void (*fn)(const Board *, PhaseScore *), const Board *b) {
 std::string report(const Board *b) {
   fflush(stdout);
   testing::internal::CaptureStdout();
-  print_eval(b);
+  print_eval(b, &TestPawns);
   fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }

@@ -14,6 +14,14 @@ void init_eval_tables();
 // FEN).
 Board *load(const char *fen);
 
+struct PawnTable;
+// The pawn hash of the evaluation tests.
+PawnTable *test_pawns();
+// eval_pawns with that table, in the form of the other term functions.
+void pawn_terms(const Board *b, PhaseScore *s);
+// calc_eval with that table.
+int eval_of(const Board *b);
+
 // "W(op, eg) B(op, eg)", the report's notation.
 std::string terms(const PhaseScore &s);
 

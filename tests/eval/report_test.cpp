@@ -74,7 +74,7 @@ TEST_P(Report, PrintsEveryTermAndTheValue) {
   const ReportCase &c = GetParam();
   const Board *b = load(c.fen);
   EXPECT_EQ(report(b), c.report);
-  EXPECT_EQ(calc_eval(b), c.value);
+  EXPECT_EQ(eval_of(b), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedPositions, Report, testing::ValuesIn(ReportCases),
@@ -94,7 +94,7 @@ const BlendCase BlendCases[] = {
 };
 
 TEST(Blend, SinglePrecisionTruncatedTowardZero) {
-  for (const BlendCase &c : BlendCases) EXPECT_EQ(calc_eval(load(c.fen)), c.value) << c.fen;
+  for (const BlendCase &c : BlendCases) EXPECT_EQ(eval_of(load(c.fen)), c.value) << c.fen;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(Symmetry, MirrorFenHelper) {
 
 TEST(Symmetry, RandomPlayoutsEvaluateAsTheirMirrors) {
   init_eval_tables();
-  void (*const terms_fns[])(const Board *, PhaseScore *) = {eval_pawns, eval_pieces, eval_mobility, eval_hanging,
+  void (*const terms_fns[])(const Board *, PhaseScore *) = {pawn_terms, eval_pieces, eval_mobility, eval_hanging,
                                                              eval_safety};
   std::mt19937 rng(20240607);
   int checked = 0;
@@ -62,7 +62,7 @@ TEST(Symmetry, RandomPlayoutsEvaluateAsTheirMirrors) {
       char fen[82];
       write_fen(&Game, fen);
       const std::string twin = mirror_fen(fen);
-      const int value = calc_eval(&Game), drawish = is_drawish(&Game);
+      const int value = eval_of(&Game), drawish = is_drawish(&Game);
       std::string own_terms[5];
       for (int t = 0; t < 5; t++) {
         PhaseScore s{};
@@ -70,7 +70,7 @@ TEST(Symmetry, RandomPlayoutsEvaluateAsTheirMirrors) {
         own_terms[t] = terms(swapped(s));
       }
       const Board *m = load(twin.c_str());
-      ASSERT_EQ(calc_eval(m), value) << fen << "  vs  " << twin;
+      ASSERT_EQ(eval_of(m), value) << fen << "  vs  " << twin;
       ASSERT_EQ(is_drawish(m), drawish) << fen;
       for (int t = 0; t < 5; t++) ASSERT_EQ(term(terms_fns[t], m), own_terms[t]) << "term " << t << ": " << fen;
       checked++;

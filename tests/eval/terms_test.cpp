@@ -33,7 +33,7 @@ const TermCase PawnCases[] = {
 };
 
 class PawnTerm : public testing::TestWithParam<TermCase> {};
-TEST_P(PawnTerm, Scores) { EXPECT_EQ(term(eval_pawns, load(GetParam().fen)), GetParam().expected); }
+TEST_P(PawnTerm, Scores) { EXPECT_EQ(term(pawn_terms, load(GetParam().fen)), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(Examples, PawnTerm, testing::ValuesIn(PawnCases), case_name);
 
 const TermCase PieceCases[] = {

@@ -13,6 +13,7 @@
 #include "core/psq.h"
 #include "frontend/bench.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "support/engine_process.h"
 
@@ -91,7 +92,7 @@ TEST(Bench, SameTotalOnEveryRun) {
   init_tables();
   bench_alloc_hash("benchmark", BENCH_DEFAULT_HASH);
   tt_clear();  // other tests of this program may have used the table
-  Verbose = false;
+  Control.verbose = false;
   static Board board;
   uint64_t totals[2];
   for (uint64_t &total : totals) {
@@ -104,7 +105,7 @@ TEST(Bench, SameTotalOnEveryRun) {
     ASSERT_EQ(fens.size(), 16u);
     for (int i = 0; i < 16; i++) EXPECT_EQ(fens[i], fen_line(i, 5));
   }
-  Verbose = true;
+  Control.verbose = true;
   tt_free();
   EXPECT_GT(totals[0], 0u);
   EXPECT_EQ(totals[0], totals[1]);

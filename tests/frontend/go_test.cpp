@@ -18,6 +18,7 @@
 #include "frontend/uci.h"
 #include "search/id.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "support/board_check.h"
 #include "support/engine_process.h"
 
@@ -145,13 +146,13 @@ TEST_F(GoInProcess, NodeBudgetStopsWithin1024NodesAndKeepsTheBoard) {
   for (uint64_t budget : {3000u, 20000u}) {
     cmd_position("startpos moves e2e4 c7c5 g1f3");
     BoardSnapshot before = take_snapshot(&B);
-    Verbose = false;
+    Control.verbose = false;
     ::testing::internal::CaptureStdout();
     cmd_go(("nodes " + std::to_string(budget)).c_str());
     std::string out = ::testing::internal::GetCapturedStdout();
-    Verbose = true;
-    EXPECT_GE(node_count, budget);
-    EXPECT_LE(node_count, budget + 1024);
+    Control.verbose = true;
+    EXPECT_GE(searched_nodes(main_worker()), budget);
+    EXPECT_LE(searched_nodes(main_worker()), budget + 1024);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]\n$"))) << out;
     EXPECT_TRUE(board_restored(&B, before));
   }

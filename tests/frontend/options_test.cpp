@@ -10,7 +10,9 @@
 #include "frontend/uci.h"
 #include "search/order.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ class OptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     option_init();
-    Verbose = true;
+    Control.verbose = true;
     AutoClearHash = false;
     TimeBuffer = 100;
     Ponder = false;
@@ -57,7 +59,7 @@ TEST_F(OptionTest, SetoptionLines) {
     SetUp();
     EXPECT_TRUE(run_command(c.line));
     EXPECT_STREQ(option_get_string(c.option), c.text);
-    EXPECT_EQ(Verbose, c.verbose);
+    EXPECT_EQ(Control.verbose, c.verbose);
     EXPECT_EQ(AutoClearHash, c.auto_clear);
     EXPECT_EQ(TimeBuffer, c.time_buffer);
     EXPECT_EQ(TT.count, 0u);  // only "Hash" touches the table
@@ -74,9 +76,9 @@ TEST_F(OptionTest, VerboseAcceptsOnlyExactTrueWords) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);
-    Verbose = !c.on;
+    Control.verbose = !c.on;
     run_command(std::string("setoption name Verbose value ") + c.value);
-    EXPECT_EQ(Verbose, c.on);
+    EXPECT_EQ(Control.verbose, c.on);
     EXPECT_STREQ(option_get_string("Verbose"), c.value);  // the value keeps its spaces
   }
 }
@@ -196,13 +198,14 @@ TEST_F(OptionTest, ButtonIsPressedByItsNameAlone) {
 TEST_F(OptionTest, ClearHashEmptiesTheHashPawnAndHistoryTables) {
   tt_alloc(1 << 20);
   tt_write(0x5555, 17, 0, PV_NODE, 3, make_move(E2, E4));
-  PHT[7].key = 0x77;
-  History[WHITE][PAWN][E4] = 55;
+  SearchWorker *w = main_worker();
+  w->pawns.slot[7].key = 0x77;
+  w->history.h[WHITE][PAWN][E4] = 55;
   EXPECT_TRUE(run_command("setoption name Clear Hash"));
   EXPECT_EQ(tt_find(0x5555), nullptr);
   EXPECT_EQ(TT.count, 65536u);  // the size stays
-  EXPECT_EQ(PHT[7].key, 0u);
-  EXPECT_EQ(History[WHITE][PAWN][E4], 0);
+  EXPECT_EQ(w->pawns.slot[7].key, 0u);
+  EXPECT_EQ(w->history.h[WHITE][PAWN][E4], 0);
   EXPECT_STREQ(option_get_string("Clear Hash"), "");
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "search/order.h"
+#include "search/worker.h"
 #include "search_support.h"
 
 namespace {
@@ -14,7 +15,7 @@ using search_test::load;
 class OrderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { search_test::init_engine(); }
-  void SetUp() override { clear_history(); }
+  void SetUp() override { clear_history(&hist); }
 
   // The item of m in the list, or null.
   static const MoveSortItem *find(const MoveSortList &l, move m) {
@@ -23,6 +24,7 @@ class OrderTest : public ::testing::Test {
     return nullptr;
   }
   static inline Board b;
+  static inline HistoryTable hist;
 };
 
 constexpr move None = NoMove;
@@ -78,7 +80,7 @@ TEST_F(OrderTest, ScoresByClass) {
     info.killer[0] = c.killer0;
     info.killer[1] = c.killer1;
     MoveSortList l;
-    gen_msl(&b, &l, c.mode, &info);
+    gen_msl(&b, &hist, &l, c.mode, &info);
     EXPECT_EQ(l.idx, 0);
     const MoveSortItem *it = find(l, c.m);
     ASSERT_NE(it, nullptr);
@@ -89,12 +91,12 @@ TEST_F(OrderTest, ScoresByClass) {
 
 TEST_F(OrderTest, HistoryScoresQuietMoves) {
   ASSERT_TRUE(load(&b, "4k3/8/8/8/3p4/8/4P3/1N2K3 w - -"));
-  history_update(&b, make_move(B1, C3), 5);
-  history_update(&b, make_move(B1, A3), -9);
-  EXPECT_EQ(get_history(&b, make_move(B1, C3)), 5);
+  history_update(&hist, &b, make_move(B1, C3), 5);
+  history_update(&hist, &b, make_move(B1, A3), -9);
+  EXPECT_EQ(get_history(&hist, &b, make_move(B1, C3)), 5);
   SearchInfo info{};
   MoveSortList l;
-  gen_msl(&b, &l, 0, &info);
+  gen_msl(&b, &hist, &l, 0, &info);
   EXPECT_EQ(find(l, make_move(B1, C3))->score, 5);
   EXPECT_EQ(find(l, make_move(B1, A3))->score, -9);
 }
@@ -122,7 +124,7 @@ TEST_F(OrderTest, ModesChooseTheMoves) {
     ASSERT_TRUE(load(&b, c.fen));
     SearchInfo info{};
     MoveSortList l;
-    gen_msl(&b, &l, c.mode, &info);
+    gen_msl(&b, &hist, &l, c.mode, &info);
     std::vector<move> got;
     for (int i = 0; i < l.count; i++) got.push_back(l.items[i].m);
     EXPECT_EQ(got, c.moves);
@@ -148,12 +150,12 @@ TEST_F(OrderTest, EqualScoresAreReorderedBySwaps) {
 
 TEST_F(OrderTest, NextMoveHandsOutEveryMoveBestFirst) {
   ASSERT_TRUE(load(&b, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
-  history_update(&b, make_move(E1, F1), 40);
+  history_update(&hist, &b, make_move(E1, F1), 40);
   SearchInfo info{};
   info.tt_move = make_move(A2, A3);
   info.killer[0] = make_move(E1, D1);
   MoveSortList l;
-  gen_msl(&b, &l, 0, &info);
+  gen_msl(&b, &hist, &l, 0, &info);
   ASSERT_EQ(l.count, 48);
   std::set<uint16_t> seen;
   int last = 32768;
@@ -170,21 +172,21 @@ TEST_F(OrderTest, NextMoveHandsOutEveryMoveBestFirst) {
 TEST_F(OrderTest, HistoryHalvesWhenLeavingTheBand) {
   ASSERT_TRUE(load(&b, StartFen));
   const move m = make_move(G1, F3);
-  History[BLACK][QUEEN][A1] = -7;
-  History[WHITE][PAWN][E4] = 9;
-  history_update(&b, m, 1999);
-  EXPECT_EQ(get_history(&b, m), 1999);  // still inside: nothing halves
-  EXPECT_EQ(History[WHITE][PAWN][E4], 9);
-  history_update(&b, m, 1);
-  EXPECT_EQ(get_history(&b, m), 1000);
-  EXPECT_EQ(History[BLACK][QUEEN][A1], -3);  // halved toward zero
-  EXPECT_EQ(History[WHITE][PAWN][E4], 4);
+  hist.h[BLACK][QUEEN][A1] = -7;
+  hist.h[WHITE][PAWN][E4] = 9;
+  history_update(&hist, &b, m, 1999);
+  EXPECT_EQ(get_history(&hist, &b, m), 1999);  // still inside: nothing halves
+  EXPECT_EQ(hist.h[WHITE][PAWN][E4], 9);
+  history_update(&hist, &b, m, 1);
+  EXPECT_EQ(get_history(&hist, &b, m), 1000);
+  EXPECT_EQ(hist.h[BLACK][QUEEN][A1], -3);  // halved toward zero
+  EXPECT_EQ(hist.h[WHITE][PAWN][E4], 4);
 
-  clear_history();
-  History[WHITE][PAWN][E4] = 9;
-  history_update(&b, m, -2000);
-  EXPECT_EQ(get_history(&b, m), -1000);
-  EXPECT_EQ(History[WHITE][PAWN][E4], 4);
+  clear_history(&hist);
+  hist.h[WHITE][PAWN][E4] = 9;
+  history_update(&hist, &b, m, -2000);
+  EXPECT_EQ(get_history(&hist, &b, m), -1000);
+  EXPECT_EQ(hist.h[WHITE][PAWN][E4], 4);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "search/id.h"
 #include "search/order.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "search/tt.h"
 #include "search_support.h"
 #include "support/board_check.h"
@@ -30,19 +32,19 @@ class SearchTest : public ::testing::Test {
   void SetUp() override {
     if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
     tt_clear();
-    Verbose = false;
-    search_poll = nullptr;
+    Control.verbose = false;
+    Control.poll = nullptr;
   }
   void TearDown() override {
-    Verbose = true;
-    search_poll = nullptr;
+    Control.verbose = true;
+    Control.poll = nullptr;
   }
 
-  // Runs id_loop with standard output captured; returns the lines written.
+  // Runs a search with standard output captured; returns the lines written.
   std::vector<std::string> run(const SearchLimits &limits, uint64_t nodes, int depth, move *best = nullptr) {
     StdoutCapture cap;
     cap.start();
-    move m = id_loop(&b, &limits, nodes, depth);
+    move m = think(&b, &limits, nodes, depth);
     if (best) *best = m;
     return cap.stop();
   }
@@ -156,7 +158,7 @@ TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
     for (int i = 0; i < 2; i++) {
       tt_clear();
       for (const std::string &l : score_lines(run(NoLimits, 0, 8, &best[i]))) lines[i].push_back(untimed(l));
-      nodes[i] = node_count;
+      nodes[i] = searched_nodes(main_worker());
     }
     EXPECT_EQ(nodes[0], nodes[1]);
     EXPECT_EQ(lines[0], lines[1]);
@@ -184,7 +186,7 @@ TEST_F(SearchTest, QuietOutputIsOneScoreLinePerDepth) {
 
 TEST_F(SearchTest, VerboseAnnouncesEachDepth) {
   ASSERT_TRUE(load(&b, StartFen));
-  Verbose = true;
+  Control.verbose = true;
   std::vector<std::string> lines = run(NoLimits, 0, 2);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "info depth 1");
@@ -195,7 +197,7 @@ TEST_F(SearchTest, VerboseAnnouncesEachDepth) {
 
 TEST_F(SearchTest, VerboseNamesRootMovesOfLongSearches) {
   ASSERT_TRUE(load(&b, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
-  Verbose = true;
+  Control.verbose = true;
   int count = 0;
   for (const std::string &l : run(NoLimits, 0, 9)) {
     if (l.rfind("info currmove ", 0) != 0) continue;
@@ -294,7 +296,7 @@ TEST_F(SearchTest, DrawnRootStillGivesAMoveWithEmptyPv) {
 // A poll that counts its calls and sends "stop" at the n-th (0 = never).
 int polls, stop_at;
 void counting_poll() {
-  if (++polls == stop_at) abort_search = true;
+  if (++polls == stop_at) stop_search();
 }
 
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
@@ -303,22 +305,22 @@ TEST_F(SearchTest, PollRunsEvery1024Nodes) {
   ASSERT_TRUE(load(&b, Kiwipete));
   polls = 0;
   stop_at = 0;
-  search_poll = counting_poll;
+  Control.poll = counting_poll;
   run(NoLimits, 0, 6);
   EXPECT_GT(polls, 0);
-  EXPECT_EQ(uint64_t(polls), node_count / 1024);
+  EXPECT_EQ(uint64_t(polls), searched_nodes(main_worker()) / 1024);
 }
 
 TEST_F(SearchTest, StopAnswersWithTheLastCompletedIteration) {
   ASSERT_TRUE(load(&b, Kiwipete));
   polls = 0;
   stop_at = 20;
-  search_poll = counting_poll;
+  Control.poll = counting_poll;
   move best;
   std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
   EXPECT_EQ(polls, 20);
-  EXPECT_GE(node_count, uint64_t(20 * 1024));
-  EXPECT_LT(node_count, uint64_t(21 * 1024));
+  EXPECT_GE(searched_nodes(main_worker()), uint64_t(20 * 1024));
+  EXPECT_LT(searched_nodes(main_worker()), uint64_t(21 * 1024));
   ASSERT_FALSE(lines.empty());
   // The move answered is the first move of the last principal variation printed.
   const std::string &last = lines.back();
@@ -344,65 +346,67 @@ TEST_F(SearchTest, NodeAndTimeLimits) {
     ASSERT_TRUE(load(&b, Kiwipete));
     polls = 0;
     stop_at = 0;
-    search_poll = counting_poll;
+    Control.poll = counting_poll;
     move best;
     std::vector<std::string> lines = score_lines(run(c.limits, c.nodes, 0, &best));
     EXPECT_EQ(uint64_t(polls), c.stop / 1024 - 1);  // the last check does not poll
-    EXPECT_GE(node_count, c.stop);
-    EXPECT_LT(node_count, c.stop + 1024);
+    EXPECT_GE(searched_nodes(main_worker()), c.stop);
+    EXPECT_LT(searched_nodes(main_worker()), c.stop + 1024);
     EXPECT_FALSE(lines.empty());  // depth 1 is always reported
     EXPECT_TRUE(move_ok(&b, best));
   }
 }
 
-// Direct calls below the driver: the globals as id_loop leaves them.
+// Direct calls below the driver, on a worker of the test's own, with the
+// control as a search without limits leaves it.
 class NodeTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    std::memset(stack, 0, sizeof(stack));
-    clear_history();
-    node_count = 0;
-    node_limit = 0;
-    time_clock = 0;
-    abort_search = false;
+    std::memset(w->stack, 0, sizeof(w->stack));
+    clear_history(&w->history);
+    w->nodes = 0;
+    Control.node_limit = 0;
+    Control.time_clock = 0;
+    Control.stop = false;
   }
-  SearchInfo stack[MAX_PLY];
+  static inline SearchWorker *const w = new SearchWorker();
+  SearchInfo *const stack = w->stack;
 };
 
 TEST_F(NodeTest, PlyLimitsKeepTheStackInBounds) {
   // White is a queen up: any real score is far from 0.
-  ASSERT_TRUE(load(&b, "4k3/8/8/8/8/8/PPP5/1Q2K3 w - -"));
-  EXPECT_GT(qsearch(&b, -INF, INF, 0, 126, true, stack + 126), 500);
-  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 127, true, stack + 127), 0);
-  EXPECT_GT(search(&b, -INF, INF, 1, 125, true, stack + 125), 500);
-  uint64_t before = node_count;
-  EXPECT_EQ(search(&b, -INF, INF, 1, 126, true, stack + 126), 0);
-  EXPECT_EQ(node_count, before + 1);  // counted, then cut off
+  ASSERT_TRUE(load(&w->board, "4k3/8/8/8/8/8/PPP5/1Q2K3 w - -"));
+  EXPECT_GT(qsearch(w, -INF, INF, 0, 126, true, stack + 126), 500);
+  EXPECT_EQ(qsearch(w, -INF, INF, 0, 127, true, stack + 127), 0);
+  EXPECT_GT(search(w, -INF, INF, 1, 125, true, stack + 125), 500);
+  uint64_t before = w->nodes;
+  EXPECT_EQ(search(w, -INF, INF, 1, 126, true, stack + 126), 0);
+  EXPECT_EQ(w->nodes, before + 1);  // counted, then cut off
 }
 
 TEST_F(NodeTest, QuiescenceEndings) {
   // Checkmated at ply 3.
-  ASSERT_TRUE(load(&b, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
-  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 3, false, stack + 3), 3 - MATE);
-  EXPECT_EQ(qsearch(&b, -INF, INF, -2, 3, true, stack + 3), 3 - MATE);
+  ASSERT_TRUE(load(&w->board, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
+  EXPECT_EQ(qsearch(w, -INF, INF, 0, 3, false, stack + 3), 3 - MATE);
+  EXPECT_EQ(qsearch(w, -INF, INF, -2, 3, true, stack + 3), 3 - MATE);
 
   // Nothing to try: the static evaluation, and nothing stored.
-  ASSERT_TRUE(load(&b, "4k3/8/8/8/8/8/4P3/4K3 w - -"));
-  int eval = calc_eval(&b);
+  ASSERT_TRUE(load(&w->board, "4k3/8/8/8/8/8/4P3/4K3 w - -"));
+  int eval = calc_eval(&w->board, &w->pawns);
   for (int depth : {0, -1}) {
     tt_clear();
-    EXPECT_EQ(qsearch(&b, -INF, INF, depth, 1, true, stack + 1), eval);
-    EXPECT_EQ(tt_find(get_key(&b)), nullptr);
+    EXPECT_EQ(qsearch(w, -INF, INF, depth, 1, true, stack + 1), eval);
+    EXPECT_EQ(tt_find(get_key(&w->board)), nullptr);
   }
 
   // Stalemate is not seen here either: no capture, so stand pat.
-  ASSERT_TRUE(load(&b, "7k/5Q2/6K1/8/8/8/8/8 b - -"));
-  EXPECT_EQ(qsearch(&b, -INF, INF, 0, 1, false, stack + 1), calc_eval(&b));
+  ASSERT_TRUE(load(&w->board, "7k/5Q2/6K1/8/8/8/8/8 b - -"));
+  EXPECT_EQ(qsearch(w, -INF, INF, 0, 1, false, stack + 1), calc_eval(&w->board, &w->pawns));
   // The principal search does see it, and checkmate too.
-  EXPECT_EQ(search(&b, -INF, INF, 2, 1, false, stack + 1), 0);
-  ASSERT_TRUE(load(&b, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
-  EXPECT_EQ(search(&b, -INF, INF, 2, 0, true, stack), -MATE);
+  EXPECT_EQ(search(w, -INF, INF, 2, 1, false, stack + 1), 0);
+  ASSERT_TRUE(load(&w->board, "R5k1/5ppp/8/8/8/8/8/6K1 b - -"));
+  EXPECT_EQ(search(w, -INF, INF, 2, 0, true, stack), -MATE);
   EXPECT_EQ(stack[0].best, NoMove);
 }
 

@@ -1,0 +1,22 @@
+#include "search/control.h"
+
+#include <chrono>
+
+#include "search/threads.h"
+#include "search/worker.h"
+
+SearchControl Control;
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void check_limits(const SearchWorker *main) {
+  if (Control.node_limit != 0 && searched_nodes(main) >= Control.node_limit)
+    stop_search();
+  else if (Control.time_clock != 0 && now_ms() >= Control.start_clock + Control.time_clock)
+    stop_search();
+  else if (Control.poll)
+    Control.poll();
+}

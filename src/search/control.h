@@ -1,0 +1,35 @@
+// The search control: what every worker of one search shares. The command
+// loop and the main worker write it; helper workers only read the stop flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct SearchWorker;
+
+struct SearchControl {
+  // Set by "stop", a limit or the root policy; every worker unwinds. Read on
+  // every move of every node, so relaxed: nothing else is published with it.
+  std::atomic<bool> stop{false};
+  uint64_t node_limit = 0;   // nodes of all workers; 0 = none
+  int64_t start_clock = 0;   // monotonic wall clock, milliseconds
+  int64_t time_clock = 0;    // budget in milliseconds from start_clock; 0 = none
+  bool verbose = true;       // progress lines (driven by the Verbose option)
+  // Called every 1024 nodes of the main worker once the limits have not
+  // stopped the search; the front end points it at its input poll. Null
+  // means no polling.
+  void (*poll)() = nullptr;
+};
+
+extern SearchControl Control;
+
+inline bool search_stopped() { return Control.stop.load(std::memory_order_relaxed); }
+inline void stop_search() { Control.stop.store(true, std::memory_order_relaxed); }
+
+// Milliseconds on a monotonic wall clock.
+int64_t now_ms();
+
+// Run by every 1024th node of the main worker: the node limit (over all
+// workers), then the time limit, stop the search; otherwise the poll (when
+// set) serves waiting input.
+void check_limits(const SearchWorker *main);

@@ -1,0 +1,133 @@
+#include "search/threads.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "search/control.h"
+#include "search/id.h"
+#include "search/tt.h"
+#include "search/worker.h"
+
+namespace {
+
+// The workers and the helper threads. A helper sleeps until the generation
+// changes (a new search) or the pool closes; the last helper to finish its
+// search wakes the waiting main worker.
+struct Pool {
+  std::vector<std::unique_ptr<SearchWorker>> workers;  // [0] is the main worker
+  std::vector<std::thread> threads;                    // threads[i] runs workers[i + 1]
+  std::mutex mutex;
+  std::condition_variable wake, done;
+  uint64_t generation = 0;
+  int running = 0;  // helpers still searching
+  bool closing = false;
+  // The current search's limits, read by the helpers after they wake.
+  SearchLimits limits{0, 0};
+  int max_depth = 1;
+
+  ~Pool() { stop_helpers(); }
+
+  void helper(SearchWorker *w) {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(mutex);
+        wake.wait(hold, [&] { return closing || generation != seen; });
+        if (closing) return;
+        seen = generation;
+      }
+      id_loop(w, &limits, max_depth);
+      std::lock_guard<std::mutex> hold(mutex);
+      if (--running == 0) done.notify_all();
+    }
+  }
+
+  void stop_helpers() {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      closing = true;
+    }
+    wake.notify_all();
+    for (std::thread &t : threads) t.join();
+    threads.clear();
+    closing = false;
+  }
+
+  SearchWorker *main() {
+    if (workers.empty()) workers.push_back(std::make_unique<SearchWorker>());
+    return workers[0].get();
+  }
+};
+
+Pool Workers;
+
+}  // namespace
+
+void set_threads(int n) {
+  n = n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n;
+  Workers.main();
+  if (n == int(Workers.workers.size())) return;
+  Workers.stop_helpers();
+  Workers.workers.resize(size_t(n));
+  for (int i = 1; i < n; i++) {
+    if (!Workers.workers[size_t(i)]) Workers.workers[size_t(i)] = std::make_unique<SearchWorker>();
+    SearchWorker *w = Workers.workers[size_t(i)].get();
+    w->id = i;
+    Workers.threads.emplace_back([w] { Workers.helper(w); });
+  }
+}
+
+int thread_count() { return Workers.workers.empty() ? 1 : int(Workers.workers.size()); }
+
+SearchWorker *main_worker() { return Workers.main(); }
+
+void clear_worker_tables() {
+  Workers.main();
+  for (auto &w : Workers.workers) {
+    std::memset(&w->pawns, 0, sizeof w->pawns);
+    clear_history(&w->history);
+  }
+}
+
+uint64_t searched_nodes(const SearchWorker *main) {
+  uint64_t n = main->nodes;
+  for (size_t i = 1; i < Workers.workers.size(); i++)
+    n += Workers.workers[i]->shared_nodes.load(std::memory_order_relaxed);
+  return n;
+}
+
+move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth) {
+  SearchWorker *main = Workers.main();
+  Control.stop.store(false, std::memory_order_relaxed);
+  Control.node_limit = node_limit;
+  Control.start_clock = now_ms();
+  Control.time_clock = limits->time;
+  tt_newsearch();
+  for (auto &w : Workers.workers) {
+    copy_board(&w->board, root);
+    w->nodes = 0;
+    w->shared_nodes.store(0, std::memory_order_relaxed);
+  }
+  const int helpers = int(Workers.workers.size()) - 1;
+  if (helpers > 0) {
+    {
+      std::lock_guard<std::mutex> hold(Workers.mutex);
+      Workers.limits = *limits;
+      Workers.max_depth = clamp_depth(depth);
+      Workers.running = helpers;
+      Workers.generation++;
+    }
+    Workers.wake.notify_all();
+  }
+  move best = id_loop(main, limits, clamp_depth(depth));
+  if (helpers > 0) {
+    stop_search();
+    std::unique_lock<std::mutex> hold(Workers.mutex);
+    Workers.done.wait(hold, [] { return Workers.running == 0; });
+  }
+  return best;
+}

@@ -1,0 +1,35 @@
+// The workers of a search and the threads that run them: the main worker
+// runs on the calling thread (the command loop's, which polls the input),
+// each helper on a thread of its own, created once and parked between
+// searches.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+struct SearchLimits;
+struct SearchWorker;
+
+constexpr int MAX_THREADS = 256;
+
+// Makes n workers (clamped to 1..MAX_THREADS): the main worker and n - 1
+// helpers. Never called during a search.
+void set_threads(int n);
+int thread_count();
+
+// Searches a copy of root with every worker within the limits, node_limit
+// (all workers' nodes, 0 = none) and depth (0 = none); see id_loop. Returns
+// the main worker's best move. The root is left as it was.
+move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth);
+
+// Empties every worker's pawn hash and history table, as at start-up. Never
+// called during a search.
+void clear_worker_tables();
+
+// The main worker, which keeps the last search's results.
+SearchWorker *main_worker();
+
+// Nodes of the current (or last) search: the main worker's own count plus
+// what each helper has published.
+uint64_t searched_nodes(const SearchWorker *main);
