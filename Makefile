@@ -1,13 +1,15 @@
 # Shortcuts over CMake. `make run` builds and starts the engine, `make test`
 # builds and runs every test, `make asan-test` runs them again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. `make web` builds the
+# WebAssembly engine and the page into build-web/, `make serve` serves it.
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all run test asan-test clean
+.PHONY: all run test asan-test web clean
 
 all: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,5 +32,14 @@ asan-test: $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# The engine's CMake tree is build-web/cmake; quillfeint.js, .wasm and the
+# page's files go to build-web/ itself.
+$(WEB_DIR)/cmake/CMakeCache.txt:
+	cmake -S . -B $(WEB_DIR)/cmake $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake -DQF_WEB_OUTPUT_DIR=$(abspath $(WEB_DIR))
+
+web: $(WEB_DIR)/cmake/CMakeCache.txt
+	cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)

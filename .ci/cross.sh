@@ -1,12 +1,14 @@
 #!/bin/bash
 # The other platforms: builds the engine and its tests for 32-bit x86 Linux,
 # 32-bit ARM Linux and 64- and 32-bit Windows with Debian's cross compilers,
-# and runs each here (i686 directly, ARM under qemu-arm, Windows under wine):
-# the unit tests, bench, deep perfts and a UCI exchange through a pipe. Then
-# the bench node totals of the four and of a native build must all be equal.
+# and the engine alone for WebAssembly with Debian's emscripten, and runs
+# each here (i686 directly, ARM under qemu-arm, Windows under wine,
+# WebAssembly under node): the unit tests (none in the WebAssembly build),
+# bench, deep perfts and a UCI exchange through a pipe. Then the bench node
+# totals of the five and of a native build must all be equal.
 #
 #   .ci/cross.sh                  every target
-#   .ci/cross.sh arm win32        some of them (i686 arm win64 win32)
+#   .ci/cross.sh arm web          some of them (i686 arm win64 win32 web)
 #
 # Build directories are build-cross-<target> (QF_CROSS_PREFIX changes the
 # "build-cross-" part). Installs what is missing first. Every run of a
@@ -21,7 +23,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 DEADLINE=$(($(date +%s) + ${QF_CROSS_MINUTES:-45} * 60))
 
-ALL_TARGETS="i686 arm win64 win32"
+ALL_TARGETS="i686 arm win64 win32 web"
 TARGETS=${*:-$ALL_TARGETS}
 for t in $TARGETS; do
   case " $ALL_TARGETS " in *" $t "*) ;; *) echo "cross.sh: unknown target \"$t\"" >&2; exit 2 ;; esac
@@ -30,7 +32,7 @@ done
 # ---------------------------------------------------------------- install
 install_missing() {
   local pkgs=(cmake ninja-build g++ libgtest-dev g++-i686-linux-gnu g++-arm-linux-gnueabihf
-              g++-mingw-w64 qemu-user wine64 wine32:i386) missing=() p sudo=""
+              g++-mingw-w64 qemu-user wine64 wine32:i386 emscripten nodejs) missing=() p sudo=""
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
@@ -69,13 +71,15 @@ declare -A NODES SECONDS_USED
 #  - OptionAlloc.* asks for an impossible table and takes the largest that
 #    can be had: wine on Linux commits and zeroes whatever fits in 64-bit
 #    address space, unlike Windows, and the machine runs out of memory.
+#  - The WebAssembly build has no tests of its own: they need gtest and pipes.
 target_setup() {
-  EXE="" RUNNER=() EXCLUDE="" EOL='\n'
+  EXE="" RUNNER=() EXCLUDE="" EOL='\n' TESTING=ON
   case $1 in
     i686) TOOLCHAIN=i686-linux ;;
     arm) TOOLCHAIN=arm-linux-gnueabihf RUNNER=(qemu-arm) EXCLUDE=Uci.HashThatCannotBeAllocated ;;
     win64) TOOLCHAIN=x86_64-w64-mingw32 EXE=.exe RUNNER=(/usr/lib/wine/wine64) EXCLUDE='OptionAlloc.*' EOL='\r\n' ;;
     win32) TOOLCHAIN=i686-w64-mingw32 EXE=.exe RUNNER=(/usr/lib/wine/wine) EOL='\r\n' ;;
+    web) TOOLCHAIN=emscripten EXE=.js RUNNER=(node) TESTING=OFF ;;
   esac
   DIR=$ROOT/$PREFIX$1
   ENGINE=$DIR/quillfeint$EXE
@@ -85,7 +89,7 @@ build_target() {  # name
   local log=$DIR/build.log
   mkdir -p "$DIR"
   if ! { cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-           -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/$TOOLCHAIN.cmake" -DBUILD_TESTING=ON &&
+           -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/$TOOLCHAIN.cmake" -DBUILD_TESTING=$TESTING &&
          cmake --build "$DIR" -j "$JOBS"; } > "$log" 2>&1; then
     fail "$1: build"
     show "$log" 40
@@ -366,7 +370,7 @@ for t in $TARGETS; do
   if [ "${EXE}" = .exe ]; then
     wine_prefix "$t" || continue
   fi
-  unit_tests "$t"
+  [ "$TESTING" = ON ] && unit_tests "$t"
   bench "$t"
   perft "$t"
   uci_exchange "$t"

@@ -25,8 +25,9 @@ struct move {
 };
 static_assert(sizeof(move) == 2);
 
-inline constexpr uint16_t move_code(move m) { return std::bit_cast<uint16_t>(m); }
-inline constexpr move code_move(uint16_t c) { return std::bit_cast<move>(c); }
+// The builtin behind std::bit_cast, which some C++ libraries still lack.
+inline constexpr uint16_t move_code(move m) { return __builtin_bit_cast(uint16_t, m); }
+inline constexpr move code_move(uint16_t c) { return __builtin_bit_cast(move, c); }
 inline constexpr bool operator==(move a, move b) { return move_code(a) == move_code(b); }
 
 inline constexpr move make_move(int fsq, int tsq, int promotion = NO_PIECE, int ep = 0) {

@@ -1,0 +1,17 @@
+# Included by the main CMakeLists.txt in the WebAssembly build: relinks the
+# engine when its JavaScript side changes, and puts ring.js, which the
+# engine's start-up and worker load, beside quillfeint.js, in
+# QF_WEB_OUTPUT_DIR (`make web` makes that build-web/, the page's folder).
+set(QF_WEB_OUTPUT_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where quillfeint.js, .wasm and ring.js go")
+set_target_properties(quillfeint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_OUTPUT_DIR})
+set(qf_web_js ${CMAKE_CURRENT_LIST_DIR}/input-library.js ${CMAKE_CURRENT_LIST_DIR}/pre.js)
+set_target_properties(quillfeint PROPERTIES LINK_DEPENDS "${qf_web_js}")
+# The hash table is allocated at run time: memory grows up to wasm32's 4 GB.
+# The program's exit status is main's, under node too.
+target_link_options(quillfeint PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1
+  "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/input-library.js"
+  "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/pre.js")
+add_custom_command(TARGET quillfeint POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/ring.js
+          $<TARGET_FILE_DIR:quillfeint>/ring.js)
