@@ -65,13 +65,21 @@ void bound(std::string *line) {
   split(*line, &word, &args);
   if (word == "go") {
     GoParams p;
-    if (!parse_go(args.c_str(), &p)) return;  // no search: runs as it is
+    bool complete = parse_go(args.c_str(), &p);
     if (++Searches > MaxSearches) {
       *line = "isready";
       return;
     }
     uint64_t nodes = p.nodes == 0 ? NodeBudget : std::min(p.nodes, NodeBudget);
-    *line = "go " + args + " nodes " + std::to_string(nodes);  // the last "nodes" wins
+    if (complete) {
+      *line = "go " + args + " nodes " + std::to_string(nodes);  // the last "nodes" wins
+    } else {
+      // The last word is a parameter without its value; it stays last, so
+      // that its message comes and the search still runs on the budget.
+      size_t end = args.find_last_not_of(' ') + 1;
+      size_t start = args.find_last_of(' ', end - 1) + 1;  // npos + 1: the whole of it
+      *line = "go nodes " + std::to_string(nodes) + " " + args.substr(start, end - start);
+    }
   } else if (word == "perft") {
     std::string depth = args.substr(args.find_first_not_of(' ') == std::string::npos
                                         ? args.size()
@@ -117,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Searches = 0;
 
   // The state a fresh engine starts in, with a small hash table.
+  reset_command_loop();
   option_init();
   option_set("Hash", "1");
   hash_from_option();

@@ -35,20 +35,31 @@ bool keep_stack_room(Board *b, int room);
 // saturated to the int range; 0 when no digit follows the sign.
 int read_int(const char *text);
 
-// The parameters of a "go" line; all zero until given.
+// The parameters of a "go" line; all zero (and false) until given.
 struct GoParams {
   int wtime, btime, winc, binc, movetime, movestogo, depth;
   uint64_t nodes;
+  bool has_wtime, has_btime;  // the clock was given, whatever its value
+  bool infinite;
 };
 
 // Reads a "go" line into *p, writing the messages for unknown parameters.
-// Returns false (after its message) when a parameter lacks its value.
+// Returns false (after its message) when a parameter lacks its value; what
+// was read before it stays in *p, and "go" searches with that.
 bool parse_go(const char *args, GoParams *p);
 // The two time budgets for the side to move `turn`, keeping time_buffer
-// milliseconds on the clock.
+// milliseconds on the clock, and whether "bestmove" is held until "stop".
+// A clock of 0 or less is overdrawn: the move is due now, so the budget is
+// the smallest one (or "movetime" when that is given too); a negative
+// increment counts as none.
 void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits);
 // The reply expected after best, for "bestmove ... ponder": the hash
 // table's move for the position after best when it is legal there, else the
 // first legal move; NoMove when there is none (a mate or stalemate) or best
 // is NoMove. Leaves b as it found it.
 move ponder_reply(Board *b, move best);
+
+// Set while the last "position" line was refused (its FEN could not be set
+// up): "go" then searches nothing, says why and answers "bestmove 0000", as
+// the interface's board is not B. A valid "position" clears it.
+extern bool PositionRefused;

@@ -70,7 +70,11 @@ bool parse_go(const char *args, GoParams *p) {
         p->nodes = my_atoull(value.c_str());
       else
         p->*(param->field) = read_int(value.c_str());
-    } else if (token != "infinite") {
+      if (token == "wtime") p->has_wtime = true;
+      if (token == "btime") p->has_btime = true;
+    } else if (token == "infinite") {
+      p->infinite = true;
+    } else {
       my_send("parse_go(): unknown parameter \"%s\"\n", token.c_str());
     }
   }
@@ -82,9 +86,14 @@ bool parse_go(const char *args, GoParams *p) {
 // clock values.
 void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits) {
   int64_t time = turn == WHITE ? p->wtime : p->btime;
-  int64_t inc = turn == WHITE ? p->winc : p->binc;
-  if (time + inc < 1) {
+  int64_t inc = std::max(0, turn == WHITE ? p->winc : p->binc);
+  limits->hold = p->infinite;
+  if (!(turn == WHITE ? p->has_wtime : p->has_btime)) {
     limits->time = limits->max_time = p->movetime;
+    return;
+  }
+  if (time <= 0) {
+    limits->time = limits->max_time = p->movetime > 0 ? p->movetime : 1;
     return;
   }
   int64_t mtg = p->movestogo >= 1 ? p->movestogo : 30;
@@ -114,13 +123,20 @@ move ponder_reply(Board *b, move best) {
   return reply;
 }
 
+bool PositionRefused = false;
+
 void cmd_go(const char *args) {
   hash_from_option();
   GoParams p;
-  if (!parse_go(args, &p)) return;
+  parse_go(args, &p);  // a bad parameter has had its message; search with the rest
   SearchLimits limits;
   go_limits(&p, B.turn, TimeBuffer, &limits);
-  move best = think(&B, &limits, p.nodes, p.depth);
+  move best = NoMove;
+  if (PositionRefused)
+    my_send("go(): no position to search, the last \"position\" was refused\n");
+  else
+    best = think(&B, &limits, p.nodes, p.depth);
+  if (limits.hold) wait_for_release();
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);
   move reply = Ponder ? ponder_reply(&B, best) : NoMove;

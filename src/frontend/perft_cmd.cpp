@@ -36,6 +36,10 @@ void cmd_perft(const char *args) {
   std::clock_t start = std::clock();
   uint64_t total = perft(&B, depth, 0);
   std::clock_t stop = std::clock();
+  if (perft_stopped) {
+    my_send("perft(): stopped, no total for depth %d\n", depth);
+    return;
+  }
   long ms = long((stop - start) * 1000.0 / CLOCKS_PER_SEC);
   my_send("time(ms) = %ld\n", ms);
   my_send("perft(%d) = %llu\n", depth, (unsigned long long)total);

@@ -66,7 +66,8 @@ void cmd_position(const char *args) {
     while (stop > start && stop[-1] == ' ') stop--;
     fen.assign(start, stop);
   }
-  if (!load_fen(&B, fen.c_str())) {
+  PositionRefused = !load_fen(&B, fen.c_str());
+  if (PositionRefused) {
     my_send("position(): illegal FEN \"%s\"\n", fen.c_str());
     return;
   }

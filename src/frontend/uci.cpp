@@ -1,5 +1,6 @@
 #include "frontend/uci.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -9,6 +10,7 @@
 #include "core/io.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
+#include "movegen/perft.h"
 #include "search/control.h"
 #include "search/tt.h"
 
@@ -16,9 +18,11 @@ Board B;
 
 namespace {
 
-int SearchDepth = 0;   // "go" commands running: lines read now come from the poll
-bool Quitting = false;  // "quit" or the end of input arrived during a search
+int Busy = 0;           // "go" or "perft" running: lines read now come from their poll
+bool PerftRunning = false;  // the board is in the middle of a perft count
+bool Quitting = false;  // "quit" or the end of input arrived during a search or a count
 bool Draining = false;  // the deferred lines are being run
+bool Released = false;  // "stop" arrived since the current "go" began
 // Lines that would change the board or the hash table under a running
 // search, kept to run in order once "bestmove" has been written.
 std::deque<std::string> Deferred;
@@ -48,6 +52,7 @@ bool do_setoption(const char *args) {
 
 bool do_stop(const char *) {
   stop_search();
+  Released = true;
   return true;
 }
 
@@ -58,12 +63,15 @@ bool do_quit(const char *) { return false; }
 bool do_debug(const char *) { return true; }
 bool do_register(const char *) { return true; }
 
-bool do_go(const char *args) {
-  SearchDepth++;
-  cmd_go(args);
-  SearchDepth--;
+// Runs a command that serves input while it works ("go", "perft"): lines
+// that would change what it works on wait, and run in order after it.
+// Returns false when the program is to end.
+bool run_busy(void (*command)(const char *), const char *args) {
+  Busy++;
+  command(args);
+  Busy--;
   if (Quitting) return false;  // the program ends; deferred lines are dropped
-  if (SearchDepth == 0 && !Draining) {
+  if (Busy == 0 && !Draining) {
     Draining = true;
     while (!Deferred.empty()) {
       std::string next = std::move(Deferred.front());
@@ -78,15 +86,35 @@ bool do_go(const char *args) {
   return true;
 }
 
+bool do_go(const char *args) {
+  Released = false;
+  return run_busy(cmd_go, args);
+}
+
+// perft's poll: serves waiting input as a search's poll does; true once
+// "stop", "quit" or the end of input has arrived.
+bool perft_event() {
+  event();
+  return search_stopped();
+}
+
+// The count runs under the search's stop flag, which "stop" and the end of
+// the program set.
+void perft_busy(const char *args) {
+  Control.stop.store(false, std::memory_order_relaxed);
+  PerftRunning = true;
+  perft_poll = perft_event;
+  cmd_perft(args);
+  perft_poll = nullptr;
+  PerftRunning = false;
+}
+
 bool do_position(const char *args) {
   cmd_position(args);
   return true;
 }
 
-bool do_perft(const char *args) {
-  cmd_perft(args);
-  return true;
-}
+bool do_perft(const char *args) { return run_busy(perft_busy, args); }
 
 bool do_eval(const char *) {
   cmd_eval();
@@ -114,11 +142,13 @@ const Command Commands[] = {
 };
 
 // During a search these wait for "bestmove": they would change the board or
-// the tables the search is using ("Clear Hash" empties them).
+// the tables the search is using ("Clear Hash" empties them). During a
+// perft "eval" waits too: the board is somewhere inside the count's tree.
 bool must_wait(const char *token, const char *args) {
   if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
       strcmp(token, "ucinewgame") == 0)
     return true;
+  if (PerftRunning && strcmp(token, "eval") == 0) return true;
   if (strcmp(token, "setoption") != 0) return false;
   std::string button;
   if (setoption_button(args, &button)) return true;
@@ -129,7 +159,11 @@ bool must_wait(const char *token, const char *args) {
 
 }  // namespace
 
-bool run_command(const std::string &line) {
+bool run_command(const std::string &raw) {
+  // A client may end its lines in CR LF, and may put tabs between words.
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::replace(line.begin(), line.end(), '\t', ' ');
   // Only a line that is empty or all spaces ends the program as "quit" does;
   // a NUL byte ends the command's text, but a line that holds one is not empty.
   if (line.find_first_not_of(' ') == std::string::npos) return false;
@@ -138,7 +172,7 @@ bool run_command(const std::string &line) {
   size_t length = strcspn(text, " ");
   std::string token(text, length);
   const char *args = text[length] ? text + length + 1 : "";
-  if (SearchDepth > 0 && must_wait(token.c_str(), args)) {
+  if (Busy > 0 && must_wait(token.c_str(), args)) {
     Deferred.push_back(line);
     return true;
   }
@@ -172,6 +206,19 @@ void event() {
     }
     if (search_stopped()) return;
   }
+}
+
+void wait_for_release() {
+  while (!Released && !Quitting)
+    if (!loop_step()) Quitting = true;  // "quit" or the end of input: answer, then end
+}
+
+void release_bestmove() { Released = true; }
+
+void reset_command_loop() {
+  Busy = 0;
+  PerftRunning = Quitting = Draining = Released = false;
+  Deferred.clear();
 }
 
 void main_loop() {

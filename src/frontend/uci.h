@@ -23,7 +23,22 @@ void main_loop();
 // arriving during a search), true otherwise.
 bool loop_step();
 
-// Runs one line as loop_step does once it has read it; same result. During a
-// search the lines that would change the board or the hash table wait until
-// "bestmove" has been written.
+// Runs one line as loop_step does once it has read it; same result. A
+// carriage return at its end is dropped and tabs count as spaces. During a
+// search (or a perft) the lines that would change the board or the hash table
+// wait until "bestmove" (or the count) has been written.
 bool run_command(const std::string &line);
+
+// Holds a finished search's "bestmove": runs input lines as the poll does
+// during a search (blocking on input, so without spinning) until "stop",
+// "quit" or the end of input has arrived since "go" began; at once when one
+// already has. After "quit" or the end of input the program ends once
+// "bestmove" is out.
+void wait_for_release();
+// Ends the current hold as "stop" does (a ponderhit may, too).
+void release_bestmove();
+
+// Back to the command loop's state at start-up: no end of the program
+// pending, no waiting lines. For a harness that runs many sessions in one
+// process.
+void reset_command_loop();

@@ -7,7 +7,15 @@
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
 
+bool (*perft_poll)();
+bool perft_stopped;
+
+namespace {
+unsigned InteriorNodes = 0;
+}
+
 uint64_t perft(Board *b, int depth, int ply) {
+  if (ply == 0) perft_stopped = false;
   move list[MAX_MOVES];
   const move *end = gen_moves(b, list);
   char san[8];
@@ -25,11 +33,13 @@ uint64_t perft(Board *b, int depth, int ply) {
     return uint64_t(end - list);
   }
 
+  if (perft_poll && (++InteriorNodes & 4095) == 0 && perft_poll()) perft_stopped = true;
   uint64_t total = 0;
-  for (const move *m = list; m < end; m++) {
+  for (const move *m = list; m < end && !perft_stopped; m++) {
     play(b, *m);
     const uint64_t n = depth == 2 ? uint64_t(count_moves(b)) : perft(b, depth - 1, ply + 1);
     undo(b);
+    if (perft_stopped) break;
     if (ply == 0) {
       move_to_san(b, *m, san);
       printf("%s\t%" PRIu64 "\n", san, n);

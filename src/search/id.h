@@ -12,6 +12,10 @@ struct SearchWorker;
 struct SearchLimits {
   int32_t time;      // normal budget
   int32_t max_time;  // budget of an iteration whose score left its window
+  // Read by the front end, not the search: "bestmove" waits for "stop",
+  // "quit" or the end of input even when the search ends by itself ("go
+  // infinite"; a pondering search also waits for its ponderhit).
+  bool hold = false;
 };
 
 // The deepest iteration: depth 0 (no limit) becomes this, other depths are

@@ -53,6 +53,7 @@ struct Row {
 
 std::string bad_fen(const std::string &fen) { return "position(): illegal FEN \"" + fen + "\""; }
 std::string bad_move(const std::string &m) { return "position(): illegal move \"" + m + "\""; }
+const char *RefusedGo = "go(): no position to search, the last \"position\" was refused";
 std::string unknown(const std::string &w) { return "loop_step(): unknown command \"" + w + "\""; }
 
 // The row's input, "isready", then a check of the position with "eval" and a
@@ -94,14 +95,22 @@ std::string unknown(const std::string &w) { return "loop_step(): unknown command
                                          << row.fen << "\"";
   if (!e.send("isready") || !(r = e.read_until("readyok"))) return r;
 
+  // After a refused FEN the interface's board is not the engine's: "go" has
+  // no move for it until the next valid "position".
+  bool refused = false;
+  for (const Expect &x : row.replies) refused = refused || x.text.rfind("position(): illegal FEN ", 0) == 0;
   for (const auto &[setup, fen] : {std::pair<std::string, std::string>{"", row.fen},
                                    std::pair<std::string, std::string>{ResetLine, Kept}}) {
     if (!setup.empty() && !e.send(setup))
       return ::testing::AssertionFailure() << "could not write \"" << setup << "\"";
     std::vector<std::string> out;
     if (!e.send("go depth 3") || !(r = e.read_until(prefix("bestmove "), &out))) return r;
-    if (!legal_in(fen, out.back().substr(9)))
+    if (refused && setup.empty()) {
+      if (out.size() != 2 || out[0] != RefusedGo || out[1] != "bestmove 0000")
+        return ::testing::AssertionFailure() << "after a refused FEN:\n" << e.recent();
+    } else if (!legal_in(fen, out.back().substr(9))) {
       return ::testing::AssertionFailure() << "\"" << out.back() << "\" is not legal in " << fen;
+    }
   }
   return ::testing::AssertionSuccess();
 }
@@ -217,8 +226,8 @@ TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
       {"go depth three\nstop", {prefix("bestmove ")}},
       {"go wtime 1e6 btime 0x10 depth 2", {prefix("bestmove ")}},
       {"go depth 2 ponder", {"parse_go(): unknown parameter \"ponder\"", prefix("bestmove ")}},
-      {"go depth", {"parse_go(): missing argument for \"depth\""}},
-      {"go depth 2 nodes", {"parse_go(): missing argument for \"nodes\""}},
+      {"go depth\nstop", {"parse_go(): missing argument for \"depth\"", prefix("bestmove ")}},
+      {"go depth 2 nodes", {"parse_go(): missing argument for \"nodes\"", prefix("bestmove ")}},
       // "perft" with no, negative, huge and non-numeric depths.
       {"perft", {"perft(): missing depth"}},
       {"perft -1", {"perft(): negative depth \"-1\""}},

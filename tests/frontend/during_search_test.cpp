@@ -3,8 +3,12 @@
 // end of input stop the search and end the program.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/engine_process.h"
 
@@ -119,6 +123,97 @@ TEST(DuringSearch, StopAtThePromptDoesNotStopTheNextSearch) {
   }));
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// "go infinite" never ends by itself: where the search is over at once (no
+// legal move, one legal move, the depth cap reached in a bare ending) the
+// bestmove waits for "stop", and meanwhile the engine answers as during a
+// search.
+struct HeldCase {
+  const char *position;
+  const char *bestmove;
+};
+
+TEST(DuringSearch, InfiniteSearchHoldsItsBestmoveUntilStop) {
+  const HeldCase cases[] = {
+      {"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -", "bestmove 0000"},
+      {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - -", "bestmove 0000"},
+      {ForcedFen, "bestmove h1g2"},
+      {"position fen 8/8/8/8/8/8/k7/7K w - -", nullptr},
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(e.send("setoption name Verbose value false"));
+  for (const HeldCase &c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_TRUE(e.send_lines({c.position, "go infinite"}));
+    std::vector<std::string> out;
+    ASSERT_TRUE(e.send_lines({"isready", "position startpos", "uci"}, 0));
+    ASSERT_TRUE(e.read_until("uciok", &out));
+    while (auto line = e.read_line(300)) out.push_back(*line);  // whatever else comes
+    EXPECT_EQ(find(out, "bestmove "), -1) << "bestmove before stop";
+    EXPECT_GE(find(out, "readyok"), 0);
+    ASSERT_TRUE(e.send("stop"));
+    if (c.bestmove)
+      EXPECT_TRUE(e.read_until(c.bestmove));
+    else
+      EXPECT_TRUE(e.read_until(prefix("bestmove ")));
+    // "position startpos" waited for the bestmove, and runs now.
+    ASSERT_TRUE(e.send_lines({"go depth 1"}));
+    ASSERT_TRUE(e.read_until(prefix("info score ")));
+    ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(DuringSearch, HeldBestmoveIsReleasedByQuitOrTheEndOfInput) {
+  for (const char *end : std::initializer_list<const char *>{"quit", "", nullptr}) {
+    SCOPED_TRACE(!end ? "end of input" : *end ? end : "an empty line");
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(e.send_lines({ForcedFen, "go infinite", "go depth 1"}, 0));
+    ASSERT_TRUE(e.read_until(prefix("info score ")));
+    ASSERT_TRUE(e.quiet_for(300)) << "bestmove before the end";
+    if (end)
+      ASSERT_TRUE(e.send(end));
+    else
+      e.close_input();
+    auto out = e.read_all();
+    ASSERT_EQ(out.size(), 1u) << e.recent();  // the waiting "go depth 1" is dropped
+    EXPECT_EQ(out[0], "bestmove h1g2");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
+// While it holds its bestmove the engine waits for input without using the
+// processor: a held second costs hardly more than a session without one.
+TEST(DuringSearch, HoldingWaitsWithoutSpinning) {
+  auto cpu_ms_of_children = [] {
+    rusage u;
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+  };
+  double cost[2];
+  for (int held = 0; held < 2; held++) {
+    double before = cpu_ms_of_children();
+    {
+      EngineProcess e;
+      ASSERT_TRUE(e.expect_banner());
+      ASSERT_TRUE(e.send_lines({ForcedFen, held ? "go infinite" : "go depth 1"}));
+      if (held) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(e.send("stop"));
+      }
+      ASSERT_TRUE(e.read_until("bestmove h1g2"));
+      e.send("quit");
+      ASSERT_EQ(e.wait_exit(), 0);
+    }
+    cost[held] = cpu_ms_of_children() - before;
+  }
+  EXPECT_LT(cost[1] - cost[0], 500.0) << "processor time: " << cost[0] << " ms without a hold, "
+                                      << cost[1] << " ms with a held second and a half";
 }
 
 }  // namespace

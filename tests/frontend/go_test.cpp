@@ -53,7 +53,16 @@ TEST(GoLimits, FromTheClockOfTheSideToMove) {
       {"depth 5", WHITE, 100, 0, 0},
       {"nodes 1000", BLACK, 100, 0, 0},
       {"infinite", WHITE, 100, 0, 0},
-      {"wtime -500 winc 600", WHITE, 100, -600, -600},
+      // An overdrawn clock (0 or less, whatever the increment): move now.
+      {"wtime 0 btime 1000", WHITE, 100, 1, 1},
+      {"wtime -50 btime 1000", WHITE, 100, 1, 1},
+      {"wtime -500 winc 600", WHITE, 100, 1, 1},
+      {"btime 0 wtime 900 binc 0", BLACK, 100, 1, 1},
+      {"wtime 1000 btime -1", WHITE, 100, 33, 62},  // only the side to move's clock counts
+      {"wtime -2147483648 movetime 300", WHITE, 100, 300, 300},
+      // A negative increment counts as none.
+      {"wtime 1000 winc -2000", WHITE, 100, 33, 62},
+      {"wtime 1000 winc -2147483648 movestogo 1", WHITE, 100, 900, 900},
       {"wtime 2147483647 winc 2147483647", WHITE, 100, 2147483547, 2147483547},
       {"wtime 900 movestogo -4", WHITE, 100, 30, 56},
       {"wtime 900 movestogo 2147483647", WHITE, 100, 1, 1},
@@ -67,6 +76,20 @@ TEST(GoLimits, FromTheClockOfTheSideToMove) {
     go_limits(&p, c.turn, c.time_buffer, &limits);
     EXPECT_EQ(limits.time, c.time) << c.go;
     EXPECT_EQ(limits.max_time, c.max_time) << c.go;
+  }
+}
+
+TEST(GoLimits, OnlyAnInfiniteSearchHoldsItsBestmove) {
+  const std::pair<const char *, bool> cases[] = {
+      {"infinite", true}, {"depth 3 infinite", true}, {"infinite wtime 900", true},
+      {"depth 3", false}, {"", false},                {"wtime 900 movetime 100", false},
+  };
+  for (const auto &[go, hold] : cases) {
+    GoParams p;
+    ASSERT_TRUE(parse_go(go, &p)) << go;
+    SearchLimits limits;
+    go_limits(&p, WHITE, 100, &limits);
+    EXPECT_EQ(limits.hold, hold) << go;
   }
 }
 
@@ -109,7 +132,7 @@ TEST(ParseGo, ValuesAreLeadingDigitsAndNeverOverflow) {
 
 struct MessageCase {
   const char *go;
-  bool searches;
+  bool complete;  // every parameter had its value
   const char *output;
 };
 
@@ -127,7 +150,7 @@ TEST(ParseGo, UnknownAndMissingParameters) {
   for (const MessageCase &c : cases) {
     GoParams p;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(parse_go(c.go, &p), c.searches) << c.go;
+    EXPECT_EQ(parse_go(c.go, &p), c.complete) << c.go;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.go;
   }
 }
@@ -206,7 +229,7 @@ struct RootCase {
 TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
   const RootCase cases[] = {
       // one legal move: the search stops after depth 1 even without a limit
-      {OneMove, "infinite", {score_line(1)}, "bestmove e5a1"},
+      {OneMove, "", {score_line(1)}, "bestmove e5a1"},
       {Mated, "depth 2", {score_line(1, "mate 0"), score_line(2, "mate 0")}, "bestmove 0000"},
       {Stalemate, "depth 2", {score_line(1, "cp 0"), score_line(2, "cp 0")}, "bestmove 0000"},
       {BareKings, "depth -5", {score_line(1)}, nullptr},
@@ -244,11 +267,13 @@ TEST(GoProcess, MessagesForBadParameters) {
   ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Verbose value false", "position startpos"}, {}},
-      // no search, no bestmove: the next reply is readyok
-      {{"go depth", "isready"}, {"parse_go(): missing argument for \"depth\"", "readyok"}},
-      {{"go movetime", "go nodes", "isready"},
-       {"parse_go(): missing argument for \"movetime\"",
-        "parse_go(): missing argument for \"nodes\"", "readyok"}},
+      // A parameter without its value: the search runs with the others (here
+      // none, so until "stop") and answers.
+      {{"go depth", "isready"}, {"parse_go(): missing argument for \"depth\"", "readyok"}, Skip},
+      {{"stop"}, {prefix("bestmove ")}, Skip},
+      {{"go depth 2 movetime"},
+       {"parse_go(): missing argument for \"movetime\"", prefix("info score cp "),
+        prefix("info score cp "), prefix("bestmove ")}},
       {{"go foo depth 1"},
        {"parse_go(): unknown parameter \"foo\"", prefix("info score "), prefix("bestmove ")},
        Skip},
@@ -267,6 +292,11 @@ TEST(GoProcess, HostileValuesStillEndInABestmove) {
       "go depth -2147483648",
       "go nodes 1",
       "go movetime 1",
+      // Overdrawn clocks and a negative increment: the move is due now.
+      "go wtime 0 btime 1000",
+      "go wtime -50 btime 1000",
+      "go wtime 1000 btime 1000 winc -2000 binc -2000",
+      "go wtime 0 btime 0 winc 0 binc 0",
   };
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());
@@ -278,6 +308,30 @@ TEST(GoProcess, HostileValuesStillEndInABestmove) {
     ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << line;
     EXPECT_TRUE(matches(seen.back(), "bestmove [a-h][1-8][a-h][1-8]")) << line;
   }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// A refused FEN leaves the engine's board behind the interface's: no move
+// for it until a valid "position" arrives, and "go infinite" still waits for
+// "stop".
+TEST(GoProcess, AfterARefusedPositionTheNullMove) {
+  const char *refused = "go(): no position to search, the last \"position\" was refused";
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name Verbose value false", "position startpos moves e2e4"}, {}},
+      // Black in check with White to move.
+      {{"position fen R3k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+       {"position(): illegal FEN \"R3k3/8/8/8/8/8/8/4K3 w - - 0 1\""}},
+      {{"go depth 3"}, {refused, "bestmove 0000"}},
+      {{"go infinite", "isready"}, {refused, "readyok"}},
+      {{"stop"}, {"bestmove 0000"}},
+      {{"position startpos moves e2e4 e7e5 g1g5"}, {"position(): illegal move \"g1g5\""}},
+      {{"go depth 1"}, {prefix("info score "), prefix("bestmove ")}},
+      {{"position fen R3k3/8/8/8/8/8/8/4K3 w", "position fen R3k3/8/8/8/8/8/8/4K3 b", "go depth 1"},
+       {"position(): illegal FEN \"R3k3/8/8/8/8/8/8/4K3 w\"", prefix("info score "), "bestmove e8d7"}},
+  }));
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
 }

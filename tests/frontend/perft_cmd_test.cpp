@@ -106,4 +106,43 @@ TEST(PerftCommand, LeavesTheBoardAsItWas) {
   EXPECT_TRUE(board_restored(&B, before));
 }
 
+// A count far too deep to finish still serves its input: "isready" and
+// "uci" at once, "eval" after the count (the board is inside its tree
+// meanwhile), and "stop" ends it with a note instead of the totals.
+TEST(PerftCommand, DeepCountServesInputAndStops) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(e.send_lines({"position startpos moves e2e4", "perft 100"}));
+  ASSERT_TRUE(e.send_lines({"isready", "eval", "uci"}, 0));
+  std::vector<std::string> out;
+  ASSERT_TRUE(e.read_until("uciok", &out));
+  EXPECT_EQ(out.front(), "readyok");
+  for (const std::string &line : out) EXPECT_NE(line.rfind("fen: ", 0), 0u) << "eval during the count";
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"stop"}, {"perft(): stopped, no total for depth 100"}},
+      {{}, {"fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"}, qf_test::Skip},
+      {{"perft 2"}, {"Na6\t30"}, qf_test::Skip},  // the board is back where it was
+      {{}, {prefix("time(ms) = "), "perft(2) = 600"}, qf_test::Skip},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(PerftCommand, QuitOrTheEndOfInputEndsADeepCount) {
+  for (const char *end : std::initializer_list<const char *>{"quit", "", nullptr}) {
+    SCOPED_TRACE(!end ? "end of input" : *end ? end : "an empty line");
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(e.send_lines({"perft 100", "perft 1"}, 100));  // the second is dropped
+    if (end)
+      ASSERT_TRUE(e.send(end));
+    else
+      e.close_input();
+    auto out = e.read_all();
+    ASSERT_EQ(out.size(), 1u) << e.recent();
+    EXPECT_EQ(out[0], "perft(): stopped, no total for depth 100");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
 }  // namespace

@@ -45,8 +45,6 @@ TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"UCI"}, {"loop_step(): unknown command \"UCI\""}},
       {{"goo depth 3"}, {"loop_step(): unknown command \"goo\""}},
-      {{"uci\r"}, {"loop_step(): unknown command \"uci\r\""}},
-      {{"isready\tnow"}, {"loop_step(): unknown command \"isready\tnow\""}},
       {{"   isready   "}, {"readyok"}},
       // No reply from these.
       {{"stop", "ucinewgame", "setoption", "setoption name Threads value 4", "isready"}, {"readyok"}},
@@ -56,6 +54,26 @@ TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
        {"readyok"}},
   }));
   e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(e.error_text(), "");
+}
+
+// A client may end its lines in CR LF and put tabs between words; a carriage
+// return inside a line is still part of it.
+TEST(Uci, CarriageReturnAtTheEndAndTabsBetweenWords) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"uci\r"}, uci_reply("32")},
+      {{"isready\r"}, {"readyok"}},
+      {{"\tisready\t\t"}, {"readyok"}},
+      {{"isready\tnow"}, {"readyok"}},
+      {{"setoption\tname Verbose\tvalue false\r", "position\tfen 7k/8/8/8/8/8/8/K6Q\tb - -\r",
+        "go\tdepth 1\r"},
+       {prefix("info score cp -1081 depth 1 "), "bestmove h8g7"}},
+      {{"is\rready"}, {"loop_step(): unknown command \"is\rready\""}},
+  }));
+  e.send("quit\r");
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_EQ(e.error_text(), "");
 }
