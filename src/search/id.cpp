@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "core/io.h"
-#include "movegen/movegen.h"  // move_ok
+#include "movegen/movegen.h"
 #include "movegen/notation.h"
 #include "search/control.h"
 #include "search/order.h"
+#include "search/pv.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -18,7 +19,8 @@ constexpr int MaxDepth = MAX_PLY - 1;
 
 bool is_mate_score(int s) { return s > MATE_BOUND - 1 || s < -(MATE_BOUND - 1); }
 
-void report(SearchWorker *w, int s, int d) {
+// The score line of an iteration; best is its move at the root.
+void report(SearchWorker *w, int s, int d, move best, MateMiss *miss) {
   long long t = (long long)(now_ms() - Control.start_clock);
   unsigned long long n = (unsigned long long)searched_nodes(w);
   if (s > MATE_BOUND - 1)
@@ -27,7 +29,7 @@ void report(SearchWorker *w, int s, int d) {
     my_send("info score mate %d depth %d nodes %llu time %lld ", -((MATE + s) / 2), d, n, t);
   else
     my_send("info score cp %d depth %d nodes %llu time %lld ", s, d, n, t);
-  print_pv(&w->board);
+  print_pv(&w->board, s, best, miss);
 }
 
 // The "currmove" line of a root move, once the search is long enough for a
@@ -50,23 +52,6 @@ int clamp_depth(int depth) {
   return depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
 }
 
-void print_pv(Board *b) {
-  my_send("pv");
-  int played = 0;
-  for (int i = 0; i < MAX_PLY; i++) {
-    if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
-    TTEntry *e = tt_find(get_key(b));
-    if (!e || tt_type(e) != PV_NODE || !move_ok(b, e->best) || board_is_draw(b)) break;
-    char text[6];
-    move_to_string(e->best, text);
-    my_send(" %s", text);
-    play(b, e->best);
-    played++;
-  }
-  while (played-- > 0) undo(b);
-  my_send("\n");
-}
-
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
@@ -80,6 +65,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   // all on the same iteration at once.
   int d = main ? 1 : 1 + (w->id & 1), alpha = -INF, beta = INF;
   move best = NoMove;
+  MateMiss miss;
   if (main && Control.verbose) my_send("info depth %d\n", d);
   for (;;) {
     if (main) Control.time_clock = limits->time;
@@ -106,7 +92,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       if (d > 1) return best;
       break;
     }
-    if (main) report(w, s, d);
+    if (main) report(w, s, d, w->stack[0].best, &miss);
     best = w->stack[0].best;
     w->result = IterationResult{d, s, best};
     if (search_stopped()) return best;

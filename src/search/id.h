@@ -31,6 +31,3 @@ int clamp_depth(int depth);
 // depth of its own and searches until the search is stopped or its depth
 // runs out, keeping its last completed iteration in w->result.
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
-
-// Sends "pv" and the principal variation read back from the table.
-void print_pv(Board *b);

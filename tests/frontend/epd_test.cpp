@@ -118,8 +118,10 @@ TEST(EpdRunner, ZeroTimeAndNodesMeanNoLimit) {
   EXPECT_EQ(e.wait_exit(), 0);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), "result = 1/1");
-  EXPECT_TRUE(std::regex_match(lines[lines.size() - 2],
-                               std::regex("info score cp 0 depth 127 nodes [0-9]+ time [0-9]+ pv")))
+  // The root is drawn by rule: the line is the move played alone.
+  EXPECT_TRUE(std::regex_match(
+      lines[lines.size() - 2],
+      std::regex("info score cp 0 depth 127 nodes [0-9]+ time [0-9]+ pv [a-h][1-8][a-h][1-8]")))
       << lines[lines.size() - 2];
 }
 

@@ -262,6 +262,61 @@ TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+// A mate score's line runs to the checkmate, and the tree is the one searched
+// before the line was completed: the node counts are those of that search,
+// and the lines of other scores are unchanged.
+TEST(GoProcess, MateLinesRunToTheCheckmate) {
+  struct MateCase {
+    const char *fen;
+    const char *go;
+    std::vector<std::string> lines;  // score lines without their "time" field
+    const char *bestmove;
+  };
+  const MateCase cases[] = {
+      {"1k6/8/1K6/8/8/8/8/7R w - - 0 1", "depth 6",
+       {"info score mate 1 depth 1 nodes 17 pv h1h8", "info score mate 1 depth 2 nodes 19 pv h1h8",
+        "info score mate 1 depth 3 nodes 21 pv h1h8", "info score mate 1 depth 4 nodes 24 pv h1h8",
+        "info score mate 1 depth 5 nodes 27 pv h1h8", "info score mate 1 depth 6 nodes 31 pv h1h8"},
+       "bestmove h1h8"},
+      {"k7/8/8/3K4/8/8/8/7R w - - 0 1", "depth 8",
+       {"info score cp 719 depth 1 nodes 36 pv h1h7",
+        "info score cp 698 depth 2 nodes 208 pv h1h7 a8b8 h7e7",
+        "info score cp 707 depth 3 nodes 531 pv h1h7 a8b8 d5c6 b8a8",
+        "info score cp 709 depth 4 nodes 1064 pv h1h7 a8b8 d5c6 b8a8 c6c5",
+        "info score mate 4 depth 5 nodes 2536 pv d5c6 a8a7 h1a1 a7b8 a1a6 b8c8 a6a8",
+        "info score mate 3 depth 6 nodes 3210 pv d5c6 a8a7 h1h8 a7a6 h8a8",
+        "info score mate 3 depth 7 nodes 3848 pv d5c6 a8a7 h1h8 a7a6 h8a8",
+        "info score mate 3 depth 8 nodes 4645 pv d5c6 a8a7 h1h8 a7a6 h8a8"},
+       "bestmove d5c6"},
+      // The side to move is mated: the line ends with the other side's mate.
+      {"8/5Q2/8/6k1/8/5K2/8/8 b - -", "depth 8",
+       {"info score cp -1177 depth 1 nodes 44 pv g5h6",
+        "info score cp -1184 depth 2 nodes 334 pv g5h4 f7f6 h4h5 f6e5",
+        "info score cp -1192 depth 3 nodes 897 pv g5h4 f3e4 h4h3 f7f3 h3h4",
+        "info score cp -1197 depth 4 nodes 5077 pv g5h6 f3e4 h6g5 f7f4 g5h5 f4f5 h5h4",
+        "info score cp -1198 depth 5 nodes 10218 pv g5h6 f7e6 h6g5 e6e5 g5g6",
+        "info score cp -1216 depth 6 nodes 25501 pv g5h6 f7f6 h6h7 f3e4 h7g8 f6e7 g8h8 e4d3 h8g8"
+        " d3d4",
+        "info score mate -3 depth 7 nodes 46168 pv g5h6 f7g8 h6h5 g8g7 h5h4 g7h6",
+        "info score mate -3 depth 8 nodes 46993 pv g5h6 f7g8 h6h5 g8g7 h5h4 g7h6"},
+       "bestmove g5h6"},
+  };
+  for (const MateCase &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " go " + c.go);
+    EngineProcess e;  // a fresh table: the node counts depend on it
+    ASSERT_TRUE(e.expect_banner());
+    e.send_lines({"setoption name Verbose value false", std::string("position fen ") + c.fen,
+                  std::string("go ") + c.go});
+    std::string best;
+    std::vector<std::string> lines = lines_to_bestmove(e, &best);
+    for (std::string &l : lines) l = std::regex_replace(l, std::regex(" time [0-9]+"), "");
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(best, c.bestmove);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
 TEST(GoProcess, MessagesForBadParameters) {
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());

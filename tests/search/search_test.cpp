@@ -2,8 +2,10 @@
 // lines, the limits, and what a search must leave untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "movegen/notation.h"
 #include "search/id.h"
 #include "search/order.h"
+#include "search/pv.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/worker.h"
@@ -73,31 +76,32 @@ int depth_of(const std::string &line) {
   return p == std::string::npos ? -1 : std::atoi(line.c_str() + p + 7);
 }
 
+struct MateCase {
+  const char *name;
+  const char *fen;
+  const char *score;
+};
+const MateCase MateCases[] = {
+    {"back rank", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", "mate 1"},
+    {"queen takes f7", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq -", "mate 1"},
+    {"black queen to h4", "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3", "mate 1"},
+    {"smothered king", "6rk/6pp/8/6N1/8/8/8/6K1 w - -", "mate 1"},
+    {"bishop check, knight mate", "rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", "mate 2"},
+    {"rook sacrifice on the back rank", "r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -", "mate 2"},
+    {"king and rook", "7k/8/5K2/8/8/8/8/R7 w - -", "mate 2"},
+    {"rook cuts the king off", "8/6R1/8/8/3K4/8/8/3k4 w - -", "mate 3"},
+    {"queen and king", "8/8/8/8/4K3/5Q2/8/6k1 w - -", "mate 3"},
+    {"black queen", "8/4K3/2k5/q7/8/8/8/8 b - -", "mate 3"},
+    {"rook needs four", "5k2/2R5/3K4/8/8/8/8/8 w - -", "mate 4"},
+    {"queen needs four", "8/8/3K4/8/8/8/2Q5/4k3 w - -", "mate 4"},
+    {"black queen needs four", "8/1k6/8/5q2/8/K7/8/8 b - -", "mate 4"},
+    {"mated in one", "7k/8/6K1/8/8/8/8/1R6 b - -", "mate -1"},
+    {"mated in two", "8/7k/5K2/5Q2/8/8/8/8 b - -", "mate -2"},
+    {"mated in three", "8/5Q2/8/6k1/8/5K2/8/8 b - -", "mate -3"},
+};
+
 TEST_F(SearchTest, FindsMatesWithTheirDistance) {
-  struct Case {
-    const char *name;
-    const char *fen;
-    const char *score;
-  };
-  const Case cases[] = {
-      {"back rank", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", "mate 1"},
-      {"queen takes f7", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq -", "mate 1"},
-      {"black queen to h4", "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3", "mate 1"},
-      {"smothered king", "6rk/6pp/8/6N1/8/8/8/6K1 w - -", "mate 1"},
-      {"bishop check, knight mate", "rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", "mate 2"},
-      {"rook sacrifice on the back rank", "r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -", "mate 2"},
-      {"king and rook", "7k/8/5K2/8/8/8/8/R7 w - -", "mate 2"},
-      {"rook cuts the king off", "8/6R1/8/8/3K4/8/8/3k4 w - -", "mate 3"},
-      {"queen and king", "8/8/8/8/4K3/5Q2/8/6k1 w - -", "mate 3"},
-      {"black queen", "8/4K3/2k5/q7/8/8/8/8 b - -", "mate 3"},
-      {"rook needs four", "5k2/2R5/3K4/8/8/8/8/8 w - -", "mate 4"},
-      {"queen needs four", "8/8/3K4/8/8/8/2Q5/4k3 w - -", "mate 4"},
-      {"black queen needs four", "8/1k6/8/5q2/8/K7/8/8 b - -", "mate 4"},
-      {"mated in one", "7k/8/6K1/8/8/8/8/1R6 b - -", "mate -1"},
-      {"mated in two", "8/7k/5K2/5Q2/8/8/8/8 b - -", "mate -2"},
-      {"mated in three", "8/5Q2/8/6k1/8/5K2/8/8 b - -", "mate -3"},
-  };
-  for (const Case &c : cases) {
+  for (const MateCase &c : MateCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(load(&b, c.fen));
     tt_clear();
@@ -112,6 +116,108 @@ TEST_F(SearchTest, FindsMatesWithTheirDistance) {
       undo(&b);
     }
   }
+}
+
+// Plays the moves of a score line's "pv" on b, each checked to be legal, and
+// returns how many were played (-1 at the first that is not legal there).
+int play_pv(Board *b, const std::string &line) {
+  std::istringstream words(line.substr(line.find(" pv") + 3));
+  std::string w;
+  int played = 0;
+  while (words >> w) {
+    move m = string_to_move(b, w.c_str());
+    move list[MAX_MOVES];
+    move *end = gen_moves(b, list);
+    if (m == NoMove || std::find(list, end, m) == end) return -1;
+    play(b, m);
+    played++;
+  }
+  return played;
+}
+
+bool checkmated(const Board *b) {
+  move list[MAX_MOVES];
+  return b->st->checkers != 0 && gen_moves(b, list) == list;
+}
+
+// Every mate score's line is the whole mate: legal moves from the root to the
+// checkmate, as many plies as the score says.
+TEST_F(SearchTest, MateLinesRunToTheCheckmate) {
+  for (const MateCase &c : MateCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(load(&b, c.fen));
+    tt_clear();
+    BoardSnapshot before = take_snapshot(&b);
+    for (const std::string &l : score_lines(run(NoLimits, 0, 10))) {
+      int n = 0;
+      if (std::sscanf(score_of(l).c_str(), "mate %d", &n) != 1) continue;
+      int played = play_pv(&b, l);
+      EXPECT_EQ(played, n > 0 ? 2 * n - 1 : -2 * n) << l;
+      EXPECT_TRUE(checkmated(&b)) << l;
+      for (int i = 0; i < played; i++) undo(&b);
+      ASSERT_TRUE(board_restored(&b, before));
+    }
+  }
+}
+
+// Without the table's help the finder still reaches a checkmate, and it
+// changes neither the table nor the board; a mate that does not exist
+// within the distance gives no line.
+TEST_F(SearchTest, MateLineNeedsNoTableAndLeavesItAlone) {
+  struct Case {
+    const char *fen;
+    int plies;  // distance the score claims
+    bool exists;
+  } cases[] = {
+      {"k7/8/8/3K4/8/8/8/7R w - -", 5, true},
+      {"8/5Q2/8/6k1/8/5K2/8/8 b - -", 6, true},
+      {"k7/8/8/3K4/8/8/8/7R w - -", 1, false},
+      {"k7/8/8/3K4/8/8/8/7R w - -", 2, false},  // an even distance mates the side to move
+      {"8/8/4k3/8/8/3K4/8/7N w - -", 9, false},  // a knight alone: drawn by rule
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " plies " + std::to_string(c.plies));
+    ASSERT_TRUE(load(&b, c.fen));
+    tt_clear();
+    std::vector<TTEntry> table(TT.table, TT.table + TT.count);
+    BoardSnapshot before = take_snapshot(&b);
+    move line[MAX_PLY];
+    int score = c.plies % 2 ? MATE - c.plies : c.plies - MATE;
+    int n = mate_line(&b, score, line);
+    EXPECT_TRUE(board_restored(&b, before));
+    EXPECT_EQ(std::memcmp(table.data(), TT.table, table.size() * sizeof(TTEntry)), 0);
+    if (!c.exists) {
+      EXPECT_EQ(n, 0);
+      continue;
+    }
+    ASSERT_GT(n, 0);
+    EXPECT_LE(n, c.plies);
+    EXPECT_EQ(n % 2, c.plies % 2);  // the right side is mated
+    for (int i = 0; i < n; i++) {
+      ASSERT_TRUE(move_ok(&b, line[i])) << i;
+      play(&b, line[i]);
+    }
+    EXPECT_TRUE(checkmated(&b));
+    for (int i = 0; i < n; i++) undo(&b);
+  }
+}
+
+// A score line is never empty while the root has a move: the iteration's
+// move stands in when the table has no line.
+TEST_F(SearchTest, PrintPvFallsBackToTheRootMove) {
+  ASSERT_TRUE(load(&b, StartFen));
+  tt_clear();
+  auto pv = [&](move best) {
+    StdoutCapture cap;
+    cap.start();
+    print_pv(&b, 10, best, nullptr);
+    std::vector<std::string> out = cap.stop();
+    return out.size() == 1 ? out[0] : std::string("?");
+  };
+  EXPECT_EQ(pv(string_to_move(&b, "g1f3")), "pv g1f3");
+  EXPECT_EQ(pv(NoMove), "pv");
+  tt_write(get_key(&b), 10, 10, PV_NODE, 5, string_to_move(&b, "e2e4"));
+  EXPECT_EQ(pv(string_to_move(&b, "g1f3")), "pv e2e4");  // the table's line comes first
 }
 
 TEST_F(SearchTest, LeavesBoardAndGameStackAsTheyWere) {
@@ -228,7 +334,7 @@ TEST_F(SearchTest, PrintPvFollowsExactEntriesOnly) {
   auto pv = [&] {
     StdoutCapture cap;
     cap.start();
-    print_pv(&b);
+    print_pv(&b, 10, NoMove, nullptr);
     std::vector<std::string> out = cap.stop();
     return out.size() == 1 ? out[0] : std::string("?");
   };
@@ -282,7 +388,7 @@ TEST_F(SearchTest, RootWithoutMovesAndDepthLimits) {
   }
 }
 
-TEST_F(SearchTest, DrawnRootStillGivesAMoveWithEmptyPv) {
+TEST_F(SearchTest, DrawnRootStillGivesAMoveAndItsLine) {
   ASSERT_TRUE(load(&b, StartFen));
   for (const char *t : {"g1f3", "g8f6", "f3g1", "f6g8"}) play(&b, string_to_move(&b, t));
   ASSERT_TRUE(board_is_draw(&b));
@@ -290,7 +396,9 @@ TEST_F(SearchTest, DrawnRootStillGivesAMoveWithEmptyPv) {
   std::vector<std::string> lines = score_lines(run(NoLimits, 0, 4, &best));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(move_ok(&b, best));
-  EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " pv");
+  // The root repeats a position, so the table's line stops at once: the move
+  // played stands alone.
+  EXPECT_EQ(lines.back().substr(lines.back().find(" pv")), " pv " + text(best));
 }
 
 // A poll that counts its calls and sends "stop" at the n-th (0 = never).

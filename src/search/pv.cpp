@@ -1,0 +1,99 @@
+// The principal variation of a score line: read back from the table, and for
+// a mate score the whole mate down to the checkmate.
+#include "search/pv.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/io.h"
+#include "movegen/movegen.h"
+#include "movegen/notation.h"
+#include "search/tt.h"
+
+namespace {
+
+// The mate finder's state: the line so far and what is left of its work.
+struct MateWalk {
+  Board *b;
+  int parity;              // ply parity of the checkmate: 1 when the root side mates
+  long budget;             // positions it may still expand
+  move *line;              // moves from the root
+  int length;              // plies of the line once found
+  std::vector<move> lists; // MAX_MOVES per ply: too large for a small stack
+};
+
+// Whether a checkmate of the losing side lies within left plies of this
+// position at ply, through no position drawn by rule; the moves leading to
+// it go to w->line from ply on. Both sides try the table's move first, so
+// the search's own line comes out whenever the table still holds it.
+bool reach_mate(MateWalk *w, int ply, int left) {
+  Board *b = w->b;
+  move *list = &w->lists[size_t(ply) * MAX_MOVES];
+  move *end = gen_moves(b, list);
+  if (end == list) {
+    if (!b->st->checkers || (ply & 1) != w->parity) return false;
+    w->length = ply;
+    return true;
+  }
+  // The last ply can only be the winner's checking move.
+  const bool last = left == 1;
+  if (left == 0 || (last && ((ply + 1) & 1) != w->parity)) return false;
+  if (game_ply(b) >= GAME_STACK - 1 || --w->budget < 0) return false;
+  if (const TTEntry *e = tt_find(get_key(b))) {
+    move *t = std::find(list, end, e->best);
+    if (t != end) std::swap(*list, *t);
+  }
+  for (move *m = list; m < end; m++) {
+    if (last && !is_check(b, *m)) continue;
+    play(b, *m);
+    bool found = !board_is_draw(b) && reach_mate(w, ply + 1, left - 1);
+    undo(b);
+    if (found) {
+      w->line[ply] = *m;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int table_line(Board *b, move *line) {
+  int played = 0;
+  for (int i = 0; i < MAX_PLY; i++) {
+    if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
+    TTEntry *e = tt_find(get_key(b));
+    if (!e || tt_type(e) != PV_NODE || !move_ok(b, e->best) || board_is_draw(b)) break;
+    line[played++] = e->best;
+    play(b, e->best);
+  }
+  for (int i = played; i > 0; i--) undo(b);
+  return played;
+}
+
+int mate_line(Board *b, int score, move *line) {
+  const int plies = score > 0 ? MATE - score : MATE + score;
+  if (plies <= 0 || plies > MAX_PLY) return 0;
+  MateWalk w{b, plies & 1, MateLineBudget, line, 0,
+             std::vector<move>(size_t(plies + 1) * MAX_MOVES)};
+  return reach_mate(&w, 0, plies) ? w.length : 0;
+}
+
+void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
+  move line[MAX_PLY];
+  int n = 0;
+  if ((score >= MATE_BOUND || score <= -MATE_BOUND) &&
+      !(miss && miss->score == score && miss->best == root_best)) {
+    n = mate_line(b, score, line);
+    if (n == 0 && miss) *miss = MateMiss{score, root_best};
+  }
+  if (n == 0) n = table_line(b, line);
+  if (n == 0 && !(root_best == NoMove)) line[n++] = root_best;
+  my_send("pv");
+  for (int i = 0; i < n; i++) {
+    char text[6];
+    move_to_string(line[i], text);
+    my_send(" %s", text);
+  }
+  my_send("\n");
+}

@@ -1,0 +1,32 @@
+// The principal variation written after each score.
+#pragma once
+
+#include "board/board.h"
+
+// Positions the mate finder may expand for one line: the table's line costs a
+// few dozen, a line it has lost far more, and a score line must not hold the
+// search up for long.
+constexpr long MateLineBudget = 20000;
+
+// The line the table holds from b: exact entries with a legal move, up to a
+// position drawn by rule. Returns its length (at most MAX_PLY moves).
+int table_line(Board *b, move *line);
+
+// A mate score's whole line: legal moves from b to the checkmate it promises,
+// at most as long, the table's moves tried first by both sides. Returns its
+// length, or 0 when the budget runs out first or no such line exists.
+int mate_line(Board *b, int score, move *line);
+
+// The mate a search's score lines could not find, kept by the driver so that
+// the following iterations, which mostly repeat score and move, do not spend
+// the budget on it again.
+struct MateMiss {
+  int score = 0;
+  move best = NoMove;
+};
+
+// Sends "pv" and the line for score: the mate for a mate score, otherwise
+// (or when none is found) the table's line; never empty while root_best,
+// the iteration's move, is one. The board and the table are left as they
+// are. miss may be null.
+void print_pv(Board *b, int score, move root_best, MateMiss *miss);
