@@ -225,6 +225,7 @@ void main_loop() {
   option_init();
   fflush(stdout);
   setvbuf(stdout, nullptr, _IONBF, 0);
+  hash_from_option();  // made resident now, not under the first search's clock
   load_fen(&B, StartFen);
   Control.poll = event;
   while (loop_step()) {

@@ -14,8 +14,9 @@ extern Board B;
 // of help, an empty line.
 void print_banner();
 
-// The interface mode: option defaults, unbuffered output, the initial
-// position, then loop_step until it returns false; frees the hash table.
+// The interface mode: option defaults, unbuffered output, the hash table of
+// the default size, the initial position, then loop_step until it returns
+// false; frees the hash table.
 void main_loop();
 
 // Reads one line and runs it. Returns false when the program is to end

@@ -7,6 +7,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #endif
@@ -41,20 +42,44 @@ static TTEntry *map_entries(size_t bytes) {
 }
 #endif
 
-// A zeroed array of count entries, or null when the machine cannot give it
-// (including sizes beyond the address space of a 32-bit build).
+// Fresh zeroed memory is only taken from the system page by page as it is
+// first written, and each first write stalls. Writing one zero into every
+// page now makes the whole table resident while nobody's clock runs, instead
+// of in the search's first nodes.
+static void make_resident(TTEntry *table, size_t bytes) {
+  volatile char *p = reinterpret_cast<volatile char *>(table);
+  for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
+  if (bytes) p[bytes - 1] = 0;
+}
+
+// Whether the machine has the memory for a resident table of bytes. Once
+// every page is written an oversized table would not fail gracefully but get
+// the program killed, so a table may take at most half the physical memory.
+static bool memory_for(uint64_t bytes) {
+#if defined(__linux__)
+  long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0) return bytes <= uint64_t(pages) * uint64_t(page_size) / 2;
+#endif
+  (void)bytes;
+  return true;
+}
+
+// A zeroed, resident array of count entries, or null when the machine cannot
+// give it (including sizes beyond the address space of a 32-bit build).
 static TTEntry *alloc_entries(uint64_t count, size_t *mapped) {
   *mapped = 0;
-  if (count > SIZE_MAX / sizeof(TTEntry)) return nullptr;
-#if defined(__linux__)
+  if (count > SIZE_MAX / sizeof(TTEntry) || !memory_for(count * sizeof(TTEntry))) return nullptr;
   size_t bytes = size_t(count) * sizeof(TTEntry);
+  TTEntry *t = nullptr;
+#if defined(__linux__)
   if (bytes >= HugePage) {
-    TTEntry *t = map_entries(bytes);
+    t = map_entries(bytes);
     if (t) *mapped = bytes;
-    return t;
-  }
+  } else
 #endif
-  return static_cast<TTEntry *>(calloc(size_t(count), sizeof(TTEntry)));
+    t = static_cast<TTEntry *>(calloc(size_t(count), sizeof(TTEntry)));
+  if (t) make_resident(t, bytes);
+  return t;
 }
 
 // Gives back a table from alloc_entries; mapped is what it set.

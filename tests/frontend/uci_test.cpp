@@ -1,6 +1,7 @@
 // The command loop seen from outside, as an interface sees it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/engine_process.h"
@@ -132,6 +133,43 @@ TEST(Uci, InitialPositionFromStartUp) {
 
 // With the address space limited, a large Hash falls back to a table that
 // fits, says so once, and the engine plays on.
+// Resident memory of a process in MB (its VmRSS line), or -1.
+long resident_mb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmRSS:" && status >> word) return std::stol(word) / 1024;
+  return -1;
+}
+
+// The hash table is in memory once "readyok" comes: the default one from the
+// start, a resized one as soon as "setoption" has sized it; no search's clock
+// pays for its pages. A smaller table gives the memory back.
+TEST(Uci, HashTableIsResidentWhenReady) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  struct {
+    const char *setoption;
+    long at_least_mb, below_mb;
+  } steps[] = {
+      {nullptr, 32, 256},
+      {"setoption name Hash value 256", 256, 100000},
+      {"setoption name Hash value 64", 64, 256},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.setoption ? step.setoption : "start-up");
+    if (step.setoption) {
+      ASSERT_TRUE(e.send(step.setoption));
+    }
+    ASSERT_TRUE(run_exchanges(e, {{{"isready"}, {"readyok"}}}));
+    long mb = resident_mb(e.pid());
+    EXPECT_GE(mb, step.at_least_mb);
+    EXPECT_LT(mb, step.below_mb);
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(Uci, HashThatCannotBeAllocated) {
 #ifdef QF_SANITIZE
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";

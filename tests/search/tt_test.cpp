@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,6 +44,30 @@ TEST_F(TTTest, SizeIsLargestPowerOfTwoOfEntriesThatFits) {
     EXPECT_EQ(TT.table == nullptr, c.count == 0);
   }
 }
+
+#if defined(__linux__)
+// The share of the current table's pages that are in memory.
+double resident_share() {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  uintptr_t start = reinterpret_cast<uintptr_t>(TT.table) & ~(page - 1);
+  uintptr_t end = reinterpret_cast<uintptr_t>(TT.table + TT.count);
+  std::vector<unsigned char> in_core((end - start + page - 1) / page);
+  if (mincore(reinterpret_cast<void *>(start), end - start, in_core.data()) != 0) return -1;
+  size_t resident = 0;
+  for (unsigned char c : in_core) resident += c & 1;
+  return double(resident) / double(in_core.size());
+}
+
+// A table is in memory as soon as it is made, when it grows and when it
+// shrinks, so that no search's clock pays for its first touch of a page.
+TEST_F(TTTest, TableIsResidentOnceAllocated) {
+  for (int mb : {64, 1, 3, 128, 16}) {
+    SCOPED_TRACE(mb);
+    ASSERT_TRUE(tt_alloc(uint64_t(mb) << 20));
+    EXPECT_EQ(resident_share(), 1.0);
+  }
+}
+#endif
 
 TEST_F(TTTest, ZeroEntryTableIsNeverTouched) {
   tt_alloc(15);

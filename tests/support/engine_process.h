@@ -68,6 +68,8 @@ class EngineProcess {
   EngineProcess &operator=(const EngineProcess &) = delete;
 
   bool started() const { return pid_ > 0; }
+  // The child's process id (to look at it in /proc, say); -1 when not started.
+  pid_t pid() const { return pid_; }
 
   // Writes the line and a newline, then sleeps pause_ms. False when the
   // engine no longer reads its input or the write did not finish in time.
