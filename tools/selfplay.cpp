@@ -5,13 +5,19 @@
 //
 //   selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]
 //            [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]
-//            [--hash MB] [--max-plies P]
+//            [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]
+//            [--option2 NAME=VALUE]
 //
 // Both engines default to the quillfeint next to the tools directory. Game
 // pairs share an opening with colours swapped: a fixed line, then random
 // plies from the seed, or with --openings the positions of that file (one FEN
 // or EPD line each) in turn. Results are counted for engine1. With --pgn each
-// game is appended to FILE in standard PGN as soon as it ends.
+// game is appended to FILE in standard PGN as soon as it ends. With --ponder
+// both engines get "Ponder" on and ponder as under a GUI: after a "bestmove
+// X ponder Y" the engine searches the position after Y with "go ponder" while
+// its opponent thinks, then gets "ponderhit" if Y was played (its clock runs
+// from then) or "stop" and a normal "go" if not (its clock runs from the
+// "stop"). --option1/--option2 set an option of one engine; they may repeat.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,6 +62,8 @@ struct Settings {
   uint64_t seed = 1;
   int hash = 16;
   int max_plies = 600;
+  bool ponder = false;
+  std::vector<std::string> options[2];  // NAME=VALUE, for engine1 and engine2
 };
 
 // One engine process behind two pipes.
@@ -132,6 +140,30 @@ class Engine {
     }
   }
 
+  // Reads what has arrived without waiting and drops the complete lines up
+  // to the first "bestmove", which stays to be read. Returns END once the
+  // output has ended, LINE when a "bestmove" is waiting, TIMEOUT otherwise.
+  Read drain() {
+    for (;;) {
+      size_t at = 0;
+      for (size_t nl; (nl = buf_.find('\n', at)) != std::string::npos; at = nl + 1)
+        if (buf_.compare(at, 9, "bestmove ") == 0) {
+          buf_.erase(0, at);
+          return LINE;
+        }
+      buf_.erase(0, at);
+      if (eof_) return END;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return TIMEOUT;
+      char chunk[4096];
+      ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0)
+        eof_ = true;
+      else
+        buf_.append(chunk, size_t(n));
+    }
+  }
+
   // Reads until a line that starts with want; false on timeout or end.
   bool wait_for(const std::string &want, int64_t timeout_ms, std::string *line = nullptr) {
     int64_t deadline = now_ms() + timeout_ms;
@@ -198,7 +230,8 @@ std::mutex FenLock;  // load_fen works through one shared scratch board
 std::mutex OutLock;  // the console report and the PGN file
 
 // Starts an engine and gets it ready; false with a fault text otherwise.
-bool ready_engine(Engine *e, const std::string &path, const Settings &s, std::string *fault) {
+bool ready_engine(Engine *e, int which, const Settings &s, std::string *fault) {
+  const std::string &path = s.engine[which];
   if (!e->running()) {
     if (!e->start(path)) {
       *fault = "cannot start " + path;
@@ -216,6 +249,11 @@ bool ready_engine(Engine *e, const std::string &path, const Settings &s, std::st
       if (l == "uciok") break;
     }
     e->send("setoption name Hash value " + std::to_string(s.hash));
+    if (s.ponder) e->send("setoption name Ponder value true");
+    for (const std::string &o : s.options[which]) {
+      size_t eq = o.find('=');
+      e->send("setoption name " + o.substr(0, eq) + " value " + o.substr(eq + 1));
+    }
   }
   e->send("ucinewgame");
   e->send("isready");
@@ -420,7 +458,15 @@ Opening opening_for(int pair, uint64_t seed, const std::vector<std::string> &sta
   return {"", line};
 }
 
-void play_game(Game *g, Engine engines[2], const Settings &s) {
+// The pondering state of one engine.
+struct Ponder {
+  std::string pending;  // the reply it named with its last move, not yet pondered on
+  std::string move;     // the reply it is pondering on
+  bool active = false;  // a "go ponder" runs
+  bool thinking = false;  // a "go" on the game's clock runs
+};
+
+void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2]) {
   int64_t start = now_ms();
   auto board = std::make_unique<Board>();
   Board *b = board.get();
@@ -476,20 +522,68 @@ void play_game(Game *g, Engine engines[2], const Settings &s) {
       return finish("1/2-1/2", "adjudication",
                     "Draw adjudicated after " + std::to_string(keys.size() - 1) + " plies");
 
-    Engine &e = engines[us == WHITE ? g->white : 1 - g->white];
-    char go[160];
-    snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[WHITE],
-             (long long)clock[BLACK], (long long)s.inc, (long long)s.inc);
-    e.send(position + moves);
+    const int mover = us == WHITE ? g->white : 1 - g->white;
+    Engine &e = engines[mover];
+    auto clocks = [&]() {
+      char t[160];
+      snprintf(t, sizeof t, "wtime %lld btime %lld winc %lld binc %lld", (long long)clock[WHITE],
+               (long long)clock[BLACK], (long long)s.inc, (long long)s.inc);
+      return std::string(t);
+    };
+    // The engine that has just moved ponders on the reply it named, as a GUI
+    // lets it once its move is on the board.
+    const int other = 1 - mover;
+    if (!ponder[other].pending.empty()) {
+      ponder[other].move = ponder[other].pending;
+      ponder[other].pending.clear();
+      engines[other].send(position + moves + " " + ponder[other].move);
+      engines[other].send("go ponder " + clocks());
+      ponder[other].active = true;
+    }
+
     int64_t t0 = now_ms();
-    e.send(go);
+    const int64_t deadline = t0 + clock[us] + s.margin;
     std::string line;
-    Engine::Read r;
-    for (;;) {
-      r = e.read_line(&line, t0 + clock[us] + s.margin);
-      if (r != Engine::LINE || line.rfind("bestmove ", 0) == 0) break;
+    Engine::Read r = Engine::LINE;
+    bool hit = false;
+    if (ponder[mover].active) {
+      ponder[mover].active = false;
+      const std::string last = split(moves).back();
+      if (last == ponder[mover].move) {
+        e.send("ponderhit");
+        hit = true;
+      } else {
+        // A miss: the pondering search is stopped and its move dropped.
+        e.send("stop");
+        for (;;) {
+          r = e.read_line(&line, deadline);
+          if (r != Engine::LINE || line.rfind("bestmove ", 0) == 0) break;
+        }
+      }
+    }
+    if (!hit && r == Engine::LINE) {
+      e.send(position + moves);
+      e.send("go " + clocks());
+    }
+    ponder[mover].thinking = true;
+    for (; r == Engine::LINE;) {
+      // In slices, so that the pondering opponent's output is read meanwhile.
+      r = e.read_line(&line, std::min(deadline, now_ms() + 20));
+      if (r == Engine::LINE && line.rfind("bestmove ", 0) == 0) break;
+      if (r == Engine::TIMEOUT && now_ms() < deadline) r = Engine::LINE;
+      if (ponder[other].active) {
+        Engine::Read o = engines[other].drain();
+        if (o == Engine::END) {
+          std::string st = engines[other].status();
+          engines[other].stop();
+          return forfeit(us ^ 1, "abandoned", "crashed while pondering (" + st + ")");
+        }
+        if (o == Engine::LINE)
+          return forfeit(us ^ 1, "rules infraction", "sent bestmove while pondering");
+      }
     }
     int64_t used = now_ms() - t0;
+    if (r == Engine::LINE) ponder[mover].thinking = false;
     if (r == Engine::TIMEOUT) {
       e.stop();
       return forfeit(us, "time forfeit",
@@ -512,6 +606,30 @@ void play_game(Game *g, Engine engines[2], const Settings &s) {
     if (chosen == NoMove)
       return forfeit(us, "rules infraction", "played the illegal move \"" + text + "\"");
     play_text(legal, chosen, text);
+    if (s.ponder && words.size() > 3 && words[2] == "ponder") {
+      std::vector<move> replies = legal_moves(b);
+      if (find_move(replies, words[3]) == NoMove)
+        return forfeit(us, "rules infraction",
+                       "named the illegal ponder move \"" + words[3] + "\" after \"" + text + "\"");
+      ponder[mover].pending = words[3];
+    }
+  }
+}
+
+// Plays a game; an engine still pondering or thinking when it ends (the
+// other side's fault ended it) is stopped and must answer with its
+// "bestmove", so that the next game starts clean.
+void play_game(Game *g, Engine engines[2], const Settings &s) {
+  Ponder ponder[2];
+  play_moves(g, engines, s, ponder);
+  for (int k = 0; k < 2; k++) {
+    if (!(ponder[k].active || ponder[k].thinking) || !engines[k].running()) continue;
+    engines[k].send("stop");
+    if (!engines[k].wait_for("bestmove ", s.margin)) {
+      if (g->fault.empty())
+        g->fault = "engine" + std::to_string(k + 1) + " hung: no bestmove after stop";
+      engines[k].stop();
+    }
   }
 }
 
@@ -594,6 +712,10 @@ std::string pgn_date() {
 bool parse_args(int argc, char **argv, Settings *s) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
+    if (a == "--ponder") {
+      s->ponder = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       fprintf(stderr, "selfplay: \"%s\" needs a value\n", a.c_str());
       return false;
@@ -611,6 +733,8 @@ bool parse_args(int argc, char **argv, Settings *s) {
     else if (a == "--seed") s->seed = strtoull(v.c_str(), nullptr, 10);
     else if (a == "--hash") s->hash = atoi(v.c_str());
     else if (a == "--max-plies") s->max_plies = atoi(v.c_str());
+    else if ((a == "--option1" || a == "--option2") && v.find('=') != std::string::npos)
+      s->options[a == "--option2"].push_back(v);
     else {
       fprintf(stderr, "selfplay: unknown argument \"%s\"\n", a.c_str());
       return false;
@@ -634,7 +758,8 @@ int main(int argc, char **argv) {
     fprintf(stderr,
             "usage: selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]\n"
             "                [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]\n"
-            "                [--hash MB] [--max-plies P]\n");
+            "                [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]\n"
+            "                [--option2 NAME=VALUE]\n");
     return 2;
   }
   std::vector<std::string> starts;
@@ -662,7 +787,7 @@ int main(int argc, char **argv) {
       Game &g = games[i];
       std::string fault;
       for (int k = 0; k < 2 && fault.empty(); k++)
-        if (!ready_engine(&engines[k], s.engine[k], s, &fault)) {
+        if (!ready_engine(&engines[k], k, s, &fault)) {
           engines[k].stop();
           fault = "engine" + std::to_string(k + 1) + " not ready: " + fault;
         }

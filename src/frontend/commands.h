@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 
@@ -35,18 +37,26 @@ bool keep_stack_room(Board *b, int room);
 // saturated to the int range; 0 when no digit follows the sign.
 int read_int(const char *text);
 
-// The parameters of a "go" line; all zero (and false) until given.
+// The parameters of a "go" line; all zero (false, empty) until given.
 struct GoParams {
   int wtime, btime, winc, binc, movetime, movestogo, depth;
   uint64_t nodes;
-  bool has_wtime, has_btime;  // the clock was given, whatever its value
-  bool infinite;
+  bool has_wtime, has_btime;             // the clock was given, whatever its value
+  bool infinite, ponder;
+  int mate;                              // mate in at most this many moves; 0 = not asked
+  std::vector<std::string> searchmoves;  // the move texts after "searchmoves", unchecked
 };
 
 // Reads a "go" line into *p, writing the messages for unknown parameters.
-// Returns false (after its message) when a parameter lacks its value; what
-// was read before it stays in *p, and "go" searches with that.
+// "searchmoves" takes every word up to the next parameter name. Returns false
+// (after its message) when a parameter lacks its value; what was read before
+// it stays in *p, and "go" searches with that.
 bool parse_go(const char *args, GoParams *p);
+// The legal moves of b among the texts, in their order and each once; every
+// text that is no legal move here is named in an "info string" line. When
+// texts were given but none is legal, one more line says that every move
+// is searched, and the result is empty, as it is for no texts.
+std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> &texts);
 // The two time budgets for the side to move `turn`, keeping time_buffer
 // milliseconds on the clock, and whether "bestmove" is held until "stop".
 // A clock of 0 or less is overdrawn: the move is due now, so the budget is

@@ -1,6 +1,7 @@
 // "go": reads the search limits of the line, turns the clock of the side to
 // move into two time budgets, searches B and answers "bestmove".
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -12,7 +13,10 @@
 #include "frontend/uci.h"
 #include "movegen/notation.h"
 #include "movegen/movegen.h"
+#include "search/control.h"
 #include "search/id.h"
+#include "search/skill.h"
+#include "search/worker.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -27,8 +31,15 @@ constexpr IntParam IntParams[] = {
     {"wtime", &GoParams::wtime},       {"btime", &GoParams::btime},
     {"winc", &GoParams::winc},         {"binc", &GoParams::binc},
     {"movetime", &GoParams::movetime}, {"movestogo", &GoParams::movestogo},
-    {"depth", &GoParams::depth},
+    {"depth", &GoParams::depth},       {"mate", &GoParams::mate},
 };
+
+// Every parameter name: the words that end a "searchmoves" list.
+bool is_parameter(const std::string &word) {
+  for (const IntParam &ip : IntParams)
+    if (word == ip.name) return true;
+  return word == "nodes" || word == "infinite" || word == "ponder" || word == "searchmoves";
+}
 
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -74,11 +85,42 @@ bool parse_go(const char *args, GoParams *p) {
       if (token == "btime") p->has_btime = true;
     } else if (token == "infinite") {
       p->infinite = true;
+    } else if (token == "ponder") {
+      p->ponder = true;
+    } else if (token == "searchmoves") {
+      for (const char *at = s; next_token(&value); at = s) {
+        if (is_parameter(value)) {
+          s = at;  // read again as the next parameter
+          break;
+        }
+        p->searchmoves.push_back(value);
+      }
     } else {
       my_send("parse_go(): unknown parameter \"%s\"\n", token.c_str());
     }
   }
   return true;
+}
+
+std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> &texts) {
+  move legal[MAX_MOVES];
+  move *end = gen_moves(b, legal);
+  std::vector<move> out;
+  for (const std::string &text : texts) {
+    move found = NoMove;
+    for (move *m = legal; m < end && found == NoMove; m++) {
+      char t[6];
+      move_to_string(*m, t);
+      if (text == t) found = *m;
+    }
+    if (found == NoMove)
+      my_send("info string searchmoves_of(): not a legal move here \"%s\"\n", text.c_str());
+    else if (std::find(out.begin(), out.end(), found) == out.end())
+      out.push_back(found);
+  }
+  if (!texts.empty() && out.empty())
+    my_send("info string searchmoves_of(): no legal move left, searching all moves\n");
+  return out;
 }
 
 // Computed in 64 bits and brought back into 32: the same results as 32-bit
@@ -125,6 +167,13 @@ move ponder_reply(Board *b, move best) {
 
 bool PositionRefused = false;
 
+namespace {
+
+// The random sequence of the skill levels' choices, seeded once per process.
+uint64_t SkillState = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+
+}  // namespace
+
 void cmd_go(const char *args) {
   hash_from_option();
   GoParams p;
@@ -132,10 +181,30 @@ void cmd_go(const char *args) {
   SearchLimits limits;
   go_limits(&p, B.turn, TimeBuffer, &limits);
   move best = NoMove;
-  if (PositionRefused)
+  if (PositionRefused) {
     my_send("go(): no position to search, the last \"position\" was refused\n");
-  else
-    best = think(&B, &limits, p.nodes, p.depth);
+  } else {
+    std::vector<move> allowed = searchmoves_of(&B, p.searchmoves);
+    std::copy(allowed.begin(), allowed.end(), Control.searchmoves);
+    Control.searchmoves_count = int(allowed.size());
+    Control.mate = std::max(p.mate, 0);
+    // Below full strength: a shallower search over more lines, then a choice.
+    const bool weaker = SkillLevel < SKILL_MAX;
+    Control.multipv = std::max(MultiPV, skill_lines(SkillLevel));
+    int depth = p.depth;
+    if (weaker && (depth == 0 || depth > skill_depth(SkillLevel))) depth = skill_depth(SkillLevel);
+
+    best = think(&B, &limits, p.nodes, depth);
+    const SearchWorker *w = main_worker();
+    if (weaker && w->line_count > 1) {
+      int scores[MAX_ROOT_MOVES];
+      for (int i = 0; i < w->line_count; i++) scores[i] = w->lines[i].score;
+      best = w->lines[skill_pick(scores, w->line_count, SkillLevel, &SkillState)].m;
+    }
+    Control.searchmoves_count = 0;
+    Control.mate = 0;
+    Control.multipv = 1;
+  }
   if (limits.hold) wait_for_release();
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);

@@ -1,5 +1,6 @@
 #include "frontend/options.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ OptionRecord Option[] = {
     {"AutoClearHash", "false", "check", nullptr, nullptr},
     {"TimeBuffer", "100", "spin", "min 0 max 5000", nullptr},
     {"Ponder", "false", "check", nullptr, nullptr},
+    {"MultiPV", "1", "spin", "min 1 max 256", nullptr},
+    {"Skill Level", "20", "spin", "min 0 max 20", nullptr},
     {"Clear Hash", "", "button", nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -23,6 +26,16 @@ OptionRecord Option[] = {
 bool AutoClearHash = false;
 int TimeBuffer = 100;
 bool Ponder = false;
+int MultiPV = 1;
+int SkillLevel = 20;
+
+// The option's integer brought into lo..hi; the stored text becomes that
+// number, so that "uci" lists the value in use.
+static int clamped_option(const char *name, int lo, int hi) {
+  int v = std::clamp(option_get_int(name), lo, hi);
+  option_set(name, std::to_string(v).c_str());
+  return v;
+}
 
 char *my_strdup(const char *text) {
   size_t n = strlen(text) + 1;
@@ -174,5 +187,9 @@ void cmd_setoption(const char *args) {
     TimeBuffer = option_get_int("TimeBuffer");
   } else if (strcmp(name, "Ponder") == 0) {
     Ponder = option_get_bool("Ponder");
+  } else if (strcmp(name, "MultiPV") == 0) {
+    MultiPV = clamped_option("MultiPV", 1, 256);
+  } else if (strcmp(name, "Skill Level") == 0) {
+    SkillLevel = clamped_option("Skill Level", 0, 20);
   }
 }

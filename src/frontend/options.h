@@ -15,7 +15,8 @@ struct OptionRecord {
   char *value;
 };
 
-// Hash, Verbose, AutoClearHash, TimeBuffer, Ponder, Clear Hash, then a
+// Hash, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill Level,
+// Clear Hash, then a
 // record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
@@ -23,6 +24,8 @@ extern OptionRecord Option[];
 extern bool AutoClearHash;  // "ucinewgame" empties the hash table
 extern int TimeBuffer;      // milliseconds kept in reserve by "go"
 extern bool Ponder;         // "bestmove" names the expected reply after "ponder"
+extern int MultiPV;         // root lines searched and reported, 1..256
+extern int SkillLevel;      // 0..20; 20 is full strength
 
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 8192;

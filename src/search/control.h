@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/types.h"
+
 struct SearchWorker;
 
 struct SearchControl {
@@ -15,6 +17,12 @@ struct SearchControl {
   int64_t start_clock = 0;   // monotonic wall clock, milliseconds
   int64_t time_clock = 0;    // budget in milliseconds from start_clock; 0 = none
   bool verbose = true;       // progress lines (driven by the Verbose option)
+  int multipv = 1;           // root lines searched and reported per depth, best first
+  int mate = 0;              // stop once a mate in at most this many moves is found; 0 = none
+  // The root moves the search may take ("searchmoves"); all when count is 0.
+  // Each must be legal at the root.
+  move searchmoves[256];
+  int searchmoves_count = 0;
   // Called every 1024 nodes of the main worker once the limits have not
   // stopped the search; the front end points it at its input poll. Null
   // means no polling.

@@ -1,5 +1,6 @@
 #include "search/id.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/io.h"
@@ -19,17 +20,25 @@ constexpr int MaxDepth = MAX_PLY - 1;
 
 bool is_mate_score(int s) { return s > MATE_BOUND - 1 || s < -(MATE_BOUND - 1); }
 
-// The score line of an iteration; best is its move at the root.
-void report(SearchWorker *w, int s, int d, move best, MateMiss *miss) {
+// One score line. multipv is the line's number when several are searched,
+// else 0. best is the line's root move; a root searched over some of its
+// moves has no table entry of its own, so its line is read from the
+// position after best (from_move).
+void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_move, MateMiss *miss) {
   long long t = (long long)(now_ms() - Control.start_clock);
   unsigned long long n = (unsigned long long)searched_nodes(w);
+  if (multipv > 0) my_send("info multipv %d ", multipv);
+  const char *start = multipv > 0 ? "" : "info ";
   if (s > MATE_BOUND - 1)
-    my_send("info score mate %d depth %d nodes %llu time %lld ", (MATE - s + 1) / 2, d, n, t);
+    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, (MATE - s + 1) / 2, d, n, t);
   else if (s < -(MATE_BOUND - 1))
-    my_send("info score mate %d depth %d nodes %llu time %lld ", -((MATE + s) / 2), d, n, t);
+    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, -((MATE + s) / 2), d, n, t);
   else
-    my_send("info score cp %d depth %d nodes %llu time %lld ", s, d, n, t);
-  print_pv(&w->board, s, best, miss);
+    my_send("%sscore cp %d depth %d nodes %llu time %lld ", start, s, d, n, t);
+  if (from_move)
+    print_pv_after(&w->board, s, best);
+  else
+    print_pv(&w->board, s, best, miss);
 }
 
 // The "currmove" line of a root move, once the search is long enough for a
@@ -41,16 +50,30 @@ void report_root_move(const SearchWorker *w, move m, int number) {
   my_send("info currmove %s currmovenumber %d\n", text, number);
 }
 
-int legal_moves(const Board *b) {
-  move list[MAX_MOVES];
-  return int(gen_moves(b, list) - list);
-}
-
 }  // namespace
 
 int clamp_depth(int depth) {
   return depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
 }
+
+namespace {
+
+// The worker's root moves for a search over allowed (count of them) less the
+// first `skip` moves of found.
+void set_root_moves(SearchWorker *w, const move *allowed, int count, const RootLine *found, int skip) {
+  w->root_count = 0;
+  for (int i = 0; i < count; i++) {
+    bool taken = false;
+    for (int j = 0; j < skip; j++) taken |= found[j].m == allowed[i];
+    if (!taken) w->root_moves[w->root_count++] = allowed[i];
+  }
+}
+
+bool mate_found(int score) {
+  return Control.mate > 0 && score > MATE_BOUND - 1 && (MATE - score + 1) / 2 <= Control.mate;
+}
+
+}  // namespace
 
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   const bool main = is_main(w);
@@ -58,44 +81,90 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   clear_history(&w->history);
   w->result = IterationResult{};
   w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
-  // A forced reply needs no deeper look: the main worker stops after depth 1.
-  const bool single_reply = main && legal_moves(&w->board) == 1;
+  w->line_count = 0;
+
+  // The root moves this search may take: those of "searchmoves", or all.
+  move allowed[MAX_ROOT_MOVES];
+  const bool restricted = Control.searchmoves_count > 0;
+  int allowed_count = restricted ? Control.searchmoves_count : int(gen_moves(&w->board, allowed) - allowed);
+  if (restricted) std::copy(Control.searchmoves, Control.searchmoves + allowed_count, allowed);
+  set_root_moves(w, allowed, restricted ? allowed_count : 0, nullptr, 0);
+  // Several lines are the main worker's, and never more than the root has.
+  const int lines = main ? std::clamp(Control.multipv, 1, std::max(allowed_count, 1)) : 1;
+  // A forced reply needs no deeper look: the main worker stops after depth 1
+  // (unless a mate is to be proven).
+  const bool single_reply = main && allowed_count == 1 && Control.mate == 0;
 
   // Helpers of odd number start one ply deeper, so that the workers are not
   // all on the same iteration at once.
-  int d = main ? 1 : 1 + (w->id & 1), alpha = -INF, beta = INF;
+  int d = main ? 1 : 1 + (w->id & 1);
+  // Each line's aspiration window, carried from one depth to the next.
+  struct Window {
+    int alpha = -INF, beta = INF;
+  } window[MAX_ROOT_MOVES];
+  RootLine found[MAX_ROOT_MOVES];
   move best = NoMove;
   MateMiss miss;
   if (main && Control.verbose) my_send("info depth %d\n", d);
   for (;;) {
     if (main) Control.time_clock = limits->time;
-    int delta = 16;
-    int s;
-    for (;;) {
-      s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
-      if (alpha < s && s < beta) {
-        // Aspiration: from depth 5 on, search inside a window around the last score.
-        if (d > 3 && !is_mate_score(s)) {
-          alpha = s - delta;
-          beta = s + delta;
+    for (int line = 0; line < lines; line++) {
+      // Line 1 searches every allowed move; each next one leaves out the
+      // moves of the lines before it.
+      if (line > 0) set_root_moves(w, allowed, allowed_count, found, line);
+      int &alpha = window[line].alpha, &beta = window[line].beta;
+      int delta = 16;
+      int s;
+      for (;;) {
+        s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
+        if (alpha < s && s < beta) {
+          // Aspiration: from depth 5 on, search inside a window around the last score.
+          if (d > 3 && !is_mate_score(s)) {
+            alpha = s - delta;
+            beta = s + delta;
+          }
+          if (search_stopped() && d > 1) return best;
+          break;
         }
-        if (search_stopped() && d > 1) return best;
+        if (main) Control.time_clock = limits->max_time;
+        if (s <= alpha)
+          alpha -= delta;
+        else
+          beta += delta;
+        delta += delta / 2;
+        if (!search_stopped()) continue;
+        if (d > 1) return best;
         break;
       }
-      if (main) Control.time_clock = limits->max_time;
-      if (s <= alpha)
-        alpha -= delta;
-      else
-        beta += delta;
-      delta += delta / 2;
-      if (!search_stopped()) continue;
-      if (d > 1) return best;
-      break;
+      // A later line cut short at depth 1 may have no move yet.
+      if (line > 0 && search_stopped()) return best;
+      found[line] = RootLine{w->stack[0].best, s};
+      if (line > 0) continue;
+      if (main && lines == 1) report(w, s, d, 0, found[0].m, restricted, &miss);
+      best = found[0].m;
+      w->result = IterationResult{d, s, best};
+      if (search_stopped()) {
+        if (main && lines == 1) w->lines[0] = found[0], w->line_count = 1;
+        return best;
+      }
     }
-    if (main) report(w, s, d, w->stack[0].best, &miss);
-    best = w->stack[0].best;
-    w->result = IterationResult{d, s, best};
-    if (search_stopped()) return best;
+    if (lines > 1) {
+      // Best first; a later line may have come out better than an earlier one.
+      std::stable_sort(found, found + lines,
+                       [](const RootLine &a, const RootLine &b) { return a.score > b.score; });
+      for (int line = 0; line < lines; line++)
+        report(w, found[line].score, d, line + 1, found[line].m, true, nullptr);
+      best = found[0].m;
+      w->result = IterationResult{d, found[0].score, best};
+    }
+    if (main) {
+      std::copy(found, found + lines, w->lines);
+      w->line_count = lines;
+      if (mate_found(found[0].score)) {
+        stop_search();
+        return best;
+      }
+    }
     if (single_reply) {
       stop_search();
       return best;

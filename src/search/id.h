@@ -22,10 +22,14 @@ struct SearchLimits {
 // clamped to 1..MaxDepth.
 int clamp_depth(int depth);
 
-// Searches the worker's board at depth 1, 2, ... up to max_depth (1..127).
+// Searches the worker's board at depth 1, 2, ... up to max_depth (1..127),
+// over the root moves of Control.searchmoves (all when there are none).
 // The main worker (and only it) sets the time budget of each iteration,
-// writes the "info" lines, and stops the search after the last iteration or
-// after depth 1 when the root has a single legal move; it returns the best
+// searches Control.multipv lines per depth, writes the "info" lines, and
+// stops the search after the last iteration, after depth 1 when the root
+// has a single allowed move (unless a mate is asked for), or once its best
+// line mates within Control.mate moves; it keeps the lines of its last
+// depth whose every line completed in w->lines and returns the best
 // move of the last completed iteration (of depth 1 even when that was cut
 // short), NoMove only when the root has no legal move. A helper starts at a
 // depth of its own and searches until the search is stopped or its depth

@@ -79,8 +79,10 @@ int mate_line(Board *b, int score, move *line) {
   return reach_mate(&w, 0, plies) ? w.length : 0;
 }
 
-void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
-  move line[MAX_PLY];
+namespace {
+
+// The line print_pv sends for score from b, into line; returns its length.
+int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line) {
   int n = 0;
   if ((score >= MATE_BOUND || score <= -MATE_BOUND) &&
       !(miss && miss->score == score && miss->best == root_best)) {
@@ -89,6 +91,10 @@ void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
   }
   if (n == 0) n = table_line(b, line);
   if (n == 0 && !(root_best == NoMove)) line[n++] = root_best;
+  return n;
+}
+
+void send_line(const move *line, int n) {
   my_send("pv");
   for (int i = 0; i < n; i++) {
     char text[6];
@@ -96,4 +102,23 @@ void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
     my_send(" %s", text);
   }
   my_send("\n");
+}
+
+}  // namespace
+
+void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
+  move line[MAX_PLY];
+  send_line(line, score_line(b, score, root_best, miss, line));
+}
+
+void print_pv_after(Board *b, int score, move first) {
+  move line[MAX_PLY + 1];
+  line[0] = first;
+  int n = 1;
+  play(b, first);
+  // The score seen from the position after first: a mate one ply nearer.
+  int after = score >= MATE_BOUND ? -score - 1 : score <= -MATE_BOUND ? -score + 1 : -score;
+  if (!board_is_draw(b)) n += score_line(b, after, NoMove, nullptr, line + 1);
+  undo(b);
+  send_line(line, std::min(n, MAX_PLY));
 }

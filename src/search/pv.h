@@ -30,3 +30,8 @@ struct MateMiss {
 // the iteration's move, is one. The board and the table are left as they
 // are. miss may be null.
 void print_pv(Board *b, int score, move root_best, MateMiss *miss);
+
+// The same for a root move whose root has no table entry of its own (a root
+// searched over some of its moves): "pv", first, then the line print_pv would
+// send from the position after first for first's score.
+void print_pv_after(Board *b, int score, move first);

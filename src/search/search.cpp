@@ -25,6 +25,16 @@ constexpr bitboard HalfBoard[2] = {0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull}
 
 inline bool is_mate_bound(int v) { return v > MATE_BOUND - 1 || v < -(MATE_BOUND - 1); }
 
+// Leaves in the root's list only the worker's root moves, in list order.
+void keep_root_moves(const SearchWorker *w, MoveSortList *list) {
+  int kept = 0;
+  for (int i = 0; i < list->count; i++)
+    if (std::find(w->root_moves, w->root_moves + w->root_count, list->items[i].m) !=
+        w->root_moves + w->root_count)
+      list->items[kept++] = list->items[i];
+  list->count = kept;
+}
+
 }  // namespace
 
 int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
@@ -86,6 +96,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
   MoveSortList list;
   gen_msl(b, &w->history, &list, 0, info);
+  const bool restricted_root = ply == 0 && w->root_count > 0;
+  if (restricted_root) keep_root_moves(w, &list);
   int best = -INF;
   int best_idx = -1;
   int late = 0;
@@ -180,7 +192,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   if (list.count == 0) return in_check ? ply - MATE : 0;
 
   int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
-  tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
+  // A root searched over some of its moves has no true value to store.
+  if (!restricted_root) tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
 
   if (best_idx < 0 || !is_quiet(b, info->best)) return best;
 

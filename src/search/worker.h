@@ -18,6 +18,14 @@ struct SearchInfo {
   move killer[2];  // two most recent quiet moves that were best at this ply
 };
 
+// One root line of the main worker: a root move with its score.
+struct RootLine {
+  move m;
+  int score;
+};
+
+constexpr int MAX_ROOT_MOVES = 256;
+
 // The result of a worker's last completed iteration.
 struct IterationResult {
   int depth;   // 0 before the first one
@@ -35,6 +43,15 @@ struct SearchWorker {
   std::atomic<uint64_t> shared_nodes{0};
   int id = 0;                 // 0 is the main worker
   IterationResult result{};
+  // The root moves the search at ply 0 may take: all when root_count is 0.
+  // id_loop sets them from the search's allowed moves, less (for the main
+  // worker) the moves of the lines already found at this depth.
+  move root_moves[MAX_ROOT_MOVES];
+  int root_count = 0;
+  // The main worker's lines of its last depth whose every line completed,
+  // best first; line_count is 0 before the first.
+  RootLine lines[MAX_ROOT_MOVES];
+  int line_count = 0;
   // The main worker's report of the root move it starts searching (its
   // "currmove" line); null for helpers and when progress lines are off.
   void (*on_root_move)(const SearchWorker *w, move m, int number) = nullptr;

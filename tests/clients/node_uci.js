@@ -1,7 +1,7 @@
 // The engine driven by the node-uci client library, as a Node.js program
 // would: identity and options from the handshake, "Hash" set and listed
-// back, "go" on the clock in set positions, and an infinite search ended by
-// "stop".
+// back, "go" on the clock in set positions, MultiPV and searchmoves, and an
+// infinite search ended by "stop".
 //   NODE_PATH=<dir with node_modules/node-uci> node tests/clients/node_uci.js path/to/quillfeint
 'use strict'
 const { test, before, after } = require('node:test')
@@ -22,6 +22,8 @@ test('the handshake gives the id and the options', () => {
     AutoClearHash: { type: 'check', default: false },
     TimeBuffer: { type: 'spin', default: 100, min: 0, max: 5000 },
     Ponder: { type: 'check', default: false },
+    MultiPV: { type: 'spin', default: 1, min: 1, max: 256 },
+    'Skill Level': { type: 'spin', default: 20, min: 0, max: 20 },
     'Clear Hash': { type: 'button' },
   })
 })
@@ -54,6 +56,25 @@ for (const { name, fen, moves, best } of mates) {
     assert.deepEqual(last.score, { unit: 'mate', value: 1 })
   })
 }
+
+test('MultiPV 3: three lines per depth with different first moves, best first', async () => {
+  await engine.setoption('MultiPV', 3)
+  await engine.position('startpos', ['e2e4'])
+  const result = await engine.go({ depth: 5 })
+  await engine.setoption('MultiPV', 1)
+  const last = result.info.filter(i => i.multipv && i.depth === 5)
+  assert.deepEqual(last.map(i => i.multipv), [1, 2, 3])
+  assert.equal(new Set(last.map(i => i.pv.split(' ')[0])).size, 3)
+  for (let k = 1; k < 3; k++) assert.ok(last[k].score.value <= last[k - 1].score.value)
+  assert.equal(result.bestmove, last[0].pv.split(' ')[0])
+})
+
+test('searchmoves: the reply is one of the listed moves', async () => {
+  await engine.position('startpos', [])
+  const result = await engine.go({ depth: 6, searchmoves: ['a2a3', 'h2h3'] })
+  assert.ok(['a2a3', 'h2h3'].includes(result.bestmove), result.bestmove)
+  for (const i of result.info.filter(i => i.pv)) assert.ok(/^(a2a3|h2h3)/.test(i.pv), i.pv)
+})
 
 test('an infinite search ends with "stop" and a legal move', async () => {
   await engine.position('startpos', [])

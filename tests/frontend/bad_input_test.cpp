@@ -225,7 +225,11 @@ TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
       {"go nodes -5\nstop", {prefix("bestmove ")}},
       {"go depth three\nstop", {prefix("bestmove ")}},
       {"go wtime 1e6 btime 0x10 depth 2", {prefix("bestmove ")}},
-      {"go depth 2 ponder", {"parse_go(): unknown parameter \"ponder\"", prefix("bestmove ")}},
+      {"go depth 2 ponder\nstop", {prefix("bestmove ")}},
+      {"go mate -3 depth 2", {prefix("bestmove ")}},
+      {"go mate " + big + " depth 2", {prefix("bestmove ")}},
+      {"go searchmoves \xff\x01 e2e4 depth 2", {prefix("bestmove ")}},  // "info string" names the bad one
+      {"go depth 2 mate", {"parse_go(): missing argument for \"mate\"", prefix("bestmove ")}},
       {"go depth\nstop", {"parse_go(): missing argument for \"depth\"", prefix("bestmove ")}},
       {"go depth 2 nodes", {"parse_go(): missing argument for \"nodes\"", prefix("bestmove ")}},
       // "perft" with no, negative, huge and non-numeric depths.

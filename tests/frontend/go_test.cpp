@@ -16,6 +16,7 @@
 #include "frontend/commands.h"
 #include "frontend/options.h"
 #include "frontend/uci.h"
+#include "movegen/notation.h"
 #include "search/id.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -106,6 +107,38 @@ TEST(ParseGo, ReadsEveryParameter) {
   EXPECT_EQ(p.nodes, 8u);
 }
 
+struct SearchmovesCase {
+  const char *go;
+  std::vector<std::string> moves;
+  int depth, mate;
+  bool ponder, infinite;
+};
+
+// The move list ends at the next parameter name, wherever it stands.
+TEST(ParseGo, SearchmovesPonderMateAndInfinite) {
+  const SearchmovesCase cases[] = {
+      {"searchmoves e2e4 d2d4", {"e2e4", "d2d4"}, 0, 0, false, false},
+      {"searchmoves e2e4 depth 5 ponder", {"e2e4"}, 5, 0, true, false},
+      {"ponder searchmoves a2a3 xyz b1c3 infinite", {"a2a3", "xyz", "b1c3"}, 0, 0, true, true},
+      {"searchmoves mate 3", {}, 0, 3, false, false},
+      {"searchmoves", {}, 0, 0, false, false},
+      {"mate 2 searchmoves  g1f3   searchmoves h2h3", {"g1f3", "h2h3"}, 0, 2, false, false},
+      {"depth 4", {}, 4, 0, false, false},
+  };
+  for (const SearchmovesCase &c : cases) {
+    SCOPED_TRACE(c.go);
+    GoParams p;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(parse_go(c.go, &p));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(p.searchmoves, c.moves);
+    EXPECT_EQ(p.depth, c.depth);
+    EXPECT_EQ(p.mate, c.mate);
+    EXPECT_EQ(p.ponder, c.ponder);
+    EXPECT_EQ(p.infinite, c.infinite);
+  }
+}
+
 struct ValueCase {
   const char *go;
   int depth;
@@ -139,8 +172,9 @@ struct MessageCase {
 TEST(ParseGo, UnknownAndMissingParameters) {
   const MessageCase cases[] = {
       {"foo depth 3", true, "parse_go(): unknown parameter \"foo\"\n"},
-      {"infinite ponder searchmoves", true,
-       "parse_go(): unknown parameter \"ponder\"\nparse_go(): unknown parameter \"searchmoves\"\n"},
+      {"infinite ponder searchmoves", true, ""},
+      {"mate", false, "parse_go(): missing argument for \"mate\"\n"},
+      {"searchmoves e2e4 foo", true, ""},  // every word up to a parameter name is a move
       {"depth", false, "parse_go(): missing argument for \"depth\"\n"},
       {"depth 3 wtime   ", false, "parse_go(): missing argument for \"wtime\"\n"},
       {"bar nodes", false,
@@ -178,6 +212,41 @@ TEST_F(GoInProcess, NodeBudgetStopsWithin1024NodesAndKeepsTheBoard) {
     EXPECT_LE(searched_nodes(main_worker()), budget + 1024);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]\n$"))) << out;
     EXPECT_TRUE(board_restored(&B, before));
+  }
+}
+
+// Only legal moves are kept, once each, in the order given; the others are
+// named. After 1. e4 it is Black to move.
+TEST_F(GoInProcess, SearchmovesKeepsTheLegalMovesAndNamesTheRest) {
+  struct {
+    std::vector<std::string> texts;
+    std::vector<std::string> kept;
+    const char *output;
+  } cases[] = {
+      {{"e7e5", "g8f6"}, {"e7e5", "g8f6"}, ""},
+      {{"g8f6", "e7e5", "g8f6"}, {"g8f6", "e7e5"}, ""},
+      {{"e2e4", "e7e5", "e7e4q", "E7E5"}, {"e7e5"},
+       "info string searchmoves_of(): not a legal move here \"e2e4\"\n"
+       "info string searchmoves_of(): not a legal move here \"e7e4q\"\n"
+       "info string searchmoves_of(): not a legal move here \"E7E5\"\n"},
+      {{"e1g1", "xyz"}, {},
+       "info string searchmoves_of(): not a legal move here \"e1g1\"\n"
+       "info string searchmoves_of(): not a legal move here \"xyz\"\n"
+       "info string searchmoves_of(): no legal move left, searching all moves\n"},
+      {{}, {}, ""},
+  };
+  cmd_position("startpos moves e2e4");
+  for (const auto &c : cases) {
+    ::testing::internal::CaptureStdout();
+    std::vector<move> kept = searchmoves_of(&B, c.texts);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output);
+    std::vector<std::string> texts;
+    for (move m : kept) {
+      char t[6];
+      move_to_string(m, t);
+      texts.push_back(t);
+    }
+    EXPECT_EQ(texts, c.kept);
   }
 }
 

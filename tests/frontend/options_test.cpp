@@ -25,6 +25,8 @@ class OptionTest : public ::testing::Test {
     AutoClearHash = false;
     TimeBuffer = 100;
     Ponder = false;
+    MultiPV = 1;
+    SkillLevel = 20;
     tt_free();
   }
   void TearDown() override { tt_free(); }
@@ -207,6 +209,28 @@ TEST_F(OptionTest, ClearHashEmptiesTheHashPawnAndHistoryTables) {
   EXPECT_EQ(w->pawns.slot[7].key, 0u);
   EXPECT_EQ(w->history.h[WHITE][PAWN][E4], 0);
   EXPECT_STREQ(option_get_string("Clear Hash"), "");
+}
+
+// Values outside the range are brought into it, and the listing shows the
+// value in use.
+TEST_F(OptionTest, MultiPVAndSkillLevelAreClamped) {
+  struct {
+    const char *option, *value;
+    int multipv, skill;
+  } cases[] = {
+      {"MultiPV", "3", 3, 20},      {"MultiPV", "0", 1, 20},     {"MultiPV", "1000", 256, 20},
+      {"MultiPV", "many", 1, 20},   {"Skill Level", "0", 1, 0},  {"Skill Level", "-4", 1, 0},
+      {"Skill Level", "21", 1, 20}, {"Skill Level", "7", 1, 7},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    MultiPV = 1;
+    SkillLevel = 20;
+    run_command(std::string("setoption name ") + c.option + " value " + c.value);
+    EXPECT_EQ(MultiPV, c.multipv);
+    EXPECT_EQ(SkillLevel, c.skill);
+    EXPECT_EQ(option_get_int(c.option), std::string(c.option) == "MultiPV" ? c.multipv : c.skill);
+  }
 }
 
 TEST_F(OptionTest, PonderFlag) {

@@ -20,6 +20,8 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name AutoClearHash type check default false",
           "option name TimeBuffer type spin default 100 min 0 max 5000",
           "option name Ponder type check default false",
+          "option name MultiPV type spin default 1 min 1 max 256",
+          "option name Skill Level type spin default 20 min 0 max 20",
           "option name Clear Hash type button",
           "uciok"};
 }

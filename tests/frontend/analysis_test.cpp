@@ -1,0 +1,227 @@
+// The commands an analysis interface or a bot uses beyond a plain "go":
+// several lines (MultiPV), a restricted root (searchmoves), a mate search
+// (go mate) and weaker play (Skill Level), driven through pipes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "frontend/commands.h"
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+
+// One score line taken apart.
+struct ScoreLine {
+  int multipv = 0;  // 0 when the line has none
+  std::string unit;  // "cp" or "mate"
+  int score = 0, depth = 0;
+  std::vector<std::string> pv;
+};
+
+bool parse_score_line(const std::string &line, ScoreLine *out) {
+  static const std::regex re(
+      "info (multipv ([0-9]+) )?score (cp|mate) (-?[0-9]+) depth ([0-9]+) nodes [0-9]+ time [0-9]+ "
+      "pv((?: [a-h][1-8][a-h][1-8][nbrq]?)*)");
+  std::smatch m;
+  if (!std::regex_match(line, m, re)) return false;
+  out->multipv = m[2].matched ? std::stoi(m[2]) : 0;
+  out->unit = m[3];
+  out->score = std::stoi(m[4]);
+  out->depth = std::stoi(m[5]);
+  out->pv.clear();
+  std::string rest = m[6];
+  for (size_t at = 1; at < rest.size(); at = rest.find(' ', at) + 1) {
+    out->pv.push_back(rest.substr(at, rest.find(' ', at) - at));
+    if (rest.find(' ', at) == std::string::npos) break;
+  }
+  return true;
+}
+
+// Sends the lines, reads to "bestmove" and returns the score lines before it
+// (a line that looks like one but does not parse fails the test).
+std::vector<ScoreLine> search(EngineProcess &e, const std::vector<std::string> &lines,
+                              std::string *bestmove) {
+  e.send_lines(lines);
+  std::vector<std::string> seen;
+  EXPECT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+  std::vector<ScoreLine> out;
+  for (const std::string &l : seen) {
+    if (l.find("score") == std::string::npos) continue;
+    ScoreLine s;
+    EXPECT_TRUE(parse_score_line(l, &s)) << l;
+    out.push_back(s);
+  }
+  *bestmove = seen.empty() ? "" : seen.back().substr(9, seen.back().find(' ', 9) - 9);
+  return out;
+}
+
+// Whether the moves can be played in turn from the position of a
+// "position" argument line.
+bool legal_line(const std::string &position, const std::vector<std::string> &moves) {
+  auto b = std::make_unique<Board>();
+  std::string fen = position.rfind("fen ", 0) == 0 ? position.substr(4) : StartFen;
+  if (!load_fen(b.get(), fen.c_str())) return false;
+  for (const std::string &m : moves) {
+    keep_stack_room(b.get(), 8);
+    if (!play_move_text(b.get(), m.c_str())) return false;
+  }
+  return true;
+}
+
+class Analysis : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { init_tables(); }
+};
+
+// Every depth has its k lines, numbered 1..k, best first, each with another
+// legal first move; bestmove is line 1 of the last depth. With fewer legal
+// moves than k, there are as many lines as moves.
+TEST_F(Analysis, MultiPVGivesDifferentLegalRootMovesBestFirst) {
+  struct {
+    const char *position;
+    int multipv, depth, lines;
+  } cases[] = {
+      {"startpos", 3, 6, 3},
+      {"fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 4, 5, 4},
+      {"fen k7/8/8/8/8/8/8/K1r5 w - -", 5, 4, 2},  // Ka2 and Kb2 only
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.position);
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    std::string best;
+    auto lines = search(e, {"setoption name Verbose value false",
+                            "setoption name MultiPV value " + std::to_string(c.multipv),
+                            std::string("position ") + c.position, "go depth " + std::to_string(c.depth)},
+                        &best);
+    ASSERT_EQ(lines.size(), size_t(c.depth * c.lines));
+    for (int d = 1; d <= c.depth; d++) {
+      std::set<std::string> firsts;
+      for (int i = 0; i < c.lines; i++) {
+        const ScoreLine &l = lines[size_t((d - 1) * c.lines + i)];
+        EXPECT_EQ(l.depth, d);
+        EXPECT_EQ(l.multipv, i + 1);
+        ASSERT_FALSE(l.pv.empty()) << "depth " << d << " line " << i + 1;
+        EXPECT_TRUE(legal_line(c.position, l.pv)) << l.pv[0];
+        firsts.insert(l.pv[0]);
+        if (i > 0) {
+          EXPECT_LE(l.score, lines[size_t((d - 1) * c.lines + i - 1)].score);
+        }
+      }
+      EXPECT_EQ(firsts.size(), size_t(c.lines)) << "depth " << d;
+    }
+    EXPECT_EQ(best, lines.back().pv.empty() ? "" : lines[lines.size() - c.lines].pv[0]);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
+// The queen on d5 hangs, but only the king may move: the reply and every
+// line keep to the list, and a move that is not legal is named.
+TEST_F(Analysis, SearchmovesKeepsToTheListWhenTheBestMoveIsOutside) {
+  const std::string position = "fen 4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1";
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  std::string best;
+  auto free_lines = search(e, {"setoption name Verbose value false", "position " + position, "go depth 6"},
+                           &best);
+  ASSERT_EQ(best, "d1d5") << "the fixture's best move";
+  e.send("go depth 6 searchmoves e1e2 d1d8 e1f2 d1d2");
+  ASSERT_TRUE(e.expect_line("info string searchmoves_of(): not a legal move here \"d1d8\""));
+  auto lines = search(e, {}, &best);
+  ASSERT_EQ(lines.size(), 6u);
+  const std::set<std::string> allowed = {"e1e2", "e1f2", "d1d2"};
+  EXPECT_EQ(allowed.count(best), 1u) << best;
+  for (const ScoreLine &l : lines) {
+    ASSERT_FALSE(l.pv.empty());
+    EXPECT_EQ(allowed.count(l.pv[0]), 1u) << l.pv[0];
+    EXPECT_TRUE(legal_line(position, l.pv));
+  }
+  // With MultiPV the lines are the allowed moves' only.
+  lines = search(e, {"setoption name MultiPV value 5", "go depth 3 searchmoves e1f2 e1e2"}, &best);
+  ASSERT_EQ(lines.size(), 6u);
+  for (const ScoreLine &l : lines) EXPECT_TRUE(l.pv[0] == "e1f2" || l.pv[0] == "e1e2") << l.pv[0];
+  // The next search is free again.
+  search(e, {"setoption name MultiPV value 1", "go depth 4"}, &best);
+  EXPECT_EQ(best, "d1d5");
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// "go mate N" ends by itself once a mate in N or fewer is proven; not
+// found, the search goes on to its other limits.
+TEST_F(Analysis, MateSearchEndsOnTheMate) {
+  const std::string mate_in_2 = "fen k7/8/2K5/8/8/8/8/7R w - - 0 1";
+  struct {
+    std::string position;
+    const char *go;
+    const char *last_score;  // unit and value of the last score line
+    int last_depth;          // 0: below the depth cap, not fixed
+  } cases[] = {
+      {mate_in_2, "go mate 2", "mate 2", 0},
+      {mate_in_2, "go mate 5", "mate 2", 0},
+      {mate_in_2, "go mate 1 depth 7", "mate 2", 7},  // a mate in 2 is not what was asked
+      {"startpos", "go mate 2 depth 3", "cp", 3},     // no mate: the depth limit holds
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.go);
+    std::string best;
+    auto lines = search(e, {"setoption name Verbose value false", "position " + c.position, c.go}, &best);
+    ASSERT_FALSE(lines.empty());
+    const ScoreLine &last = lines.back();
+    std::string score = last.unit == "cp" ? "cp" : last.unit + " " + std::to_string(last.score);
+    EXPECT_EQ(score, c.last_score);
+    if (c.last_depth) {
+      EXPECT_EQ(last.depth, c.last_depth);
+    } else {
+      EXPECT_LT(last.depth, 20);
+    }
+    EXPECT_TRUE(legal_line(c.position, {best})) << best;
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// The weakest level answers within its clock with legal moves, over a few
+// moves of a game, and its lines come from several root moves.
+TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Verbose value false", "setoption name Skill Level value 0"});
+  std::vector<std::string> moves;
+  std::set<std::string> firsts;
+  for (int ply = 0; ply < 8; ply++) {
+    std::string position = "startpos";
+    std::string line = "position startpos";
+    if (!moves.empty()) line += " moves";
+    for (const std::string &m : moves) line += " " + m;
+    auto start = std::chrono::steady_clock::now();
+    std::string best;
+    auto lines = search(e, {line, "go wtime 1000 btime 1000 winc 10 binc 10"}, &best);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                    start).count();
+    EXPECT_LT(ms, 1000) << "over its clock at ply " << ply;
+    moves.push_back(best);
+    ASSERT_TRUE(legal_line(position, moves)) << best << " at ply " << ply;
+    for (const ScoreLine &l : lines)
+      if (!l.pv.empty()) firsts.insert(l.pv[0]);
+  }
+  EXPECT_GT(firsts.size(), 8u) << "lines of one root move each";
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+}  // namespace
