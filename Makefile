@@ -9,7 +9,7 @@ WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all run test asan-test web clean
+.PHONY: all run test asan-test web serve clean
 
 all: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -38,8 +38,18 @@ $(WEB_DIR)/cmake/CMakeCache.txt:
 	cmake -S . -B $(WEB_DIR)/cmake $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake -DQF_WEB_OUTPUT_DIR=$(abspath $(WEB_DIR))
 
-web: $(WEB_DIR)/cmake/CMakeCache.txt
+# The page's packages come from web/package-lock.json, into web/node_modules.
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web: $(WEB_DIR)/cmake/CMakeCache.txt web/node_modules/.package-lock.json
 	cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+	node web/build.mjs $(WEB_DIR)
+
+# PORT=0 takes any free port; the address is printed.
+PORT ?= 8080
+serve: web
+	node web/serve.mjs $(WEB_DIR) $(PORT)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)

@@ -1,0 +1,52 @@
+#!/bin/bash
+# The web build as a person meets it: `make web` (the WebAssembly engine,
+# the page and its packages from web/package-lock.json through `npm ci`),
+# the page's own tests under node, then the page in Debian's Chromium,
+# headless, driven by puppeteer-core (which never downloads a browser).
+# Prints where the screenshot of the page mid-analysis is, for the CI
+# artifacts. The engine build's bench, perfts and UCI exchange under node
+# are checked by .ci/cross.sh web.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 2
+. .ci/packages.sh
+need_packages make cmake ninja-build emscripten nodejs chromium || exit 1
+# A node that is not Debian's may bring its own npm, which Debian's npm
+# package would conflict with.
+command -v npm > /dev/null || need_packages npm || exit 1
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+[ "$JOBS" -gt 4 ] && JOBS=4
+FAILED=0
+step() {  # name command...
+  local name=$1
+  shift
+  echo "web: --- $name"
+  local run=(timeout -k 10 900)
+  declare -F "$1" > /dev/null && run=()  # a function here: its commands have their own limits
+  if "${run[@]}" "$@"; then echo "web: ok    $name"; else echo "web: FAIL  $name"; FAILED=$((FAILED + 1)); fi
+}
+
+step "make web" make web JOBS="$JOBS"
+# The node total of bench must be the native build's (build/, made by
+# `make test` before this script runs; made here if it is missing).
+bench_nodes() { "$@" bench 2>/dev/null | sed -n 's/^nodes = \([0-9]*\)\t.*/\1/p' | tail -n 1; }
+same_bench() {
+  [ -x build/quillfeint ] || make JOBS="$JOBS" > /dev/null || return 1
+  local native web
+  native=$(bench_nodes timeout 600 build/quillfeint)
+  web=$(bench_nodes timeout 600 node build-web/quillfeint.js)
+  echo "web: bench nodes: native ${native:-none}, WebAssembly under node ${web:-none}"
+  [ -n "$native" ] && [ "$native" = "$web" ]
+}
+step "bench under node equals native" same_bench
+step "page tests under node" node --test web/tests/unit/
+SHOT=$PWD/build-web/screenshots/analysis.png
+rm -f "$SHOT"
+step "page in Chromium" env QF_SCREENSHOT="$SHOT" node --test web/tests/browser/
+if [ -s "$SHOT" ]; then
+  echo "web: screenshot (CI artifact): $SHOT"
+else
+  echo "web: FAIL  no screenshot at $SHOT"
+  FAILED=$((FAILED + 1))
+fi
+[ "$FAILED" -eq 0 ]

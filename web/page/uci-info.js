@@ -1,0 +1,52 @@
+// Reading the engine's "info" lines: "info score cp 31 depth 9 nodes 81234
+// time 120 pv e2e4 e7e5 ..." (the score may be "mate N"; N < 0 when the side
+// to move is mated). Scores are from the side to move's point of view.
+
+// The fields of an info line that carries a score, or null for any other line.
+export function parseInfo(line) {
+  const t = String(line).trim().split(/\s+/);
+  if (t[0] != 'info') return null;
+  const info = { pv: [] };
+  for (let i = 1; i < t.length; i++) {
+    const word = t[i];
+    if (word == 'score' && (t[i + 1] == 'cp' || t[i + 1] == 'mate') && /^-?\d+$/.test(t[i + 2] || '')) {
+      info.score = { [t[i + 1]]: parseInt(t[i + 2], 10) };
+      i += 2;
+    } else if (word == 'pv') {
+      info.pv = t.slice(i + 1);
+      break;
+    } else if (['depth', 'seldepth', 'nodes', 'time', 'nps', 'multipv'].includes(word) &&
+               /^\d+$/.test(t[i + 1] || '')) {
+      info[word] = Number(t[i + 1]);
+      i++;
+    }
+  }
+  return info.score && info.depth !== undefined ? info : null;
+}
+
+// A score turned to White's point of view (turn: 'white' or 'black', the
+// side to move when it was given).
+export function whiteScore(score, turn) {
+  const sign = turn == 'white' ? 1 : -1;
+  return 'mate' in score ? { mate: sign * score.mate } : { cp: sign * score.cp };
+}
+
+// A White-view score as the page writes it: "+0.31", "-1.20", "#3", "#-2".
+export function formatScore(score) {
+  if ('mate' in score) return `#${score.mate}`;
+  const p = score.cp / 100;
+  return (p > 0 ? '+' : p < 0 ? '-' : '') + Math.abs(p).toFixed(2);
+}
+
+// A White-view score as centipawns for the bar and the graph: mates count as
+// a large advantage, so they sit at the edge.
+export function scoreCp(score) {
+  if ('mate' in score) return score.mate > 0 ? 10000 : -10000;
+  return score.cp;
+}
+
+// The share of the bar that is White's, 0..1: a logistic curve, so the
+// first pawns of advantage move it most.
+export function whiteShare(cp) {
+  return 1 / (1 + Math.exp(-cp / 250));
+}

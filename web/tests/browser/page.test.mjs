@@ -1,0 +1,188 @@
+// The built page in Debian's Chromium, headless, as a person and a console
+// user would drive it: the engine through window.engine, a game through the
+// board, a promotion through its dialog, and an analysis (with a screenshot
+// kept for the CI artifacts).
+//   QF_WEB_DIR       the web build (default build-web/)
+//   QF_CHROMIUM      the browser (default /usr/bin/chromium)
+//   QF_SCREENSHOT    where the screenshot goes (default <web build>/screenshots/analysis.png)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../../serve.mjs';
+import { Game, INITIAL_FEN } from '../../page/game.js';
+import { Chess } from 'chessops/chess';
+import { parseFen, makeFen } from 'chessops/fen';
+import { parseSan } from 'chessops/san';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const webDir = resolve(process.env.QF_WEB_DIR || join(here, '../../../build-web'));
+const shot = resolve(process.env.QF_SCREENSHOT || join(webDir, 'screenshots/analysis.png'));
+const errors = [];
+let server, browser, page;
+
+before(async () => {
+  server = await serve(webDir, 0);
+  browser = await puppeteer.launch({
+    executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // CI runs as root, where Chromium's sandbox cannot start.
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  page = await browser.newPage();
+  page.on('console', (m) => { if (m.type() == 'error') errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  await page.setViewport({ width: 1100, height: 720 });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('status').textContent == 'your move', { timeout: 30000 });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Sends lines through window.engine and waits for a line matching pattern;
+// resolves to the lines seen and the milliseconds from the last send.
+function exchange(lines, pattern, timeout = 10000) {
+  return page.evaluate((lines, source, timeout) => new Promise((ok, fail) => {
+    const seen = [], re = new RegExp(source);
+    let t0 = 0;
+    const off = window.engine.onLine((line) => {
+      seen.push(line);
+      if (re.test(line)) { off(); ok({ seen, ms: performance.now() - t0 }); }
+    });
+    for (const l of lines) window.engine.send(l);
+    t0 = performance.now();
+    setTimeout(() => { off(); fail(new Error(`no /${source}/ in ${timeout} ms after ${lines}: ${seen.slice(-5)}`)); }, timeout);
+  }), lines, pattern.source, timeout);
+}
+
+const text = (id) => page.$eval(`#${id}`, (el) => el.textContent);
+const fen = () => page.$eval('#fen', (el) => el.value);
+
+// Clicks a square of the board (a person's click-click move), white at the bottom.
+async function click(square) {
+  const box = await (await page.$('#board')).boundingBox();
+  const s = box.width / 8;
+  const flipped = await page.$eval('#board', (el) => el.classList.contains('orientation-black'));
+  const file = square.charCodeAt(0) - 97, rank = Number(square[1]) - 1;
+  const x = box.x + ((flipped ? 7 - file : file) + 0.5) * s;
+  const y = box.y + ((flipped ? rank : 7 - rank) + 0.5) * s;
+  await page.mouse.click(x, y);
+}
+
+async function setMode(mode) {
+  await page.select('#mode', mode);
+}
+
+test('window.engine speaks UCI: uciok, readyok during go infinite, bestmove soon after stop', async () => {
+  // The page's own search, if any, is over: the player is to move.
+  const uci = await exchange(['uci'], /^uciok$/);
+  assert.ok(uci.seen.some((l) => l.startsWith('id name Quillfeint')), uci.seen.join('\n'));
+  await exchange(['position startpos moves e2e4', 'go infinite'], /^info score .* depth 6 /, 20000);
+  const ready = await exchange(['isready'], /^readyok$/, 2000);
+  assert.ok(!ready.seen.some((l) => l.startsWith('bestmove')), 'the search went on');
+  const stop = await exchange(['stop'], /^bestmove [a-h][1-8][a-h][1-8]/, 2000);
+  assert.ok(stop.ms < 500, `bestmove ${stop.ms.toFixed(0)} ms after stop`);
+  const bad = await exchange(['frobnicate now', 'isready'], /^readyok$/);
+  assert.deepEqual(bad.seen, ['loop_step(): unknown command "frobnicate"', 'readyok']);
+});
+
+test('a short game through the board: an illegal move is refused, every move played is legal', async () => {
+  await page.select('#movetime', '200');
+  await setMode('white');
+  await page.click('#new');
+  const plies = async () => (await text('moves')).split(/\s+/).filter((w) => w && !/^\d+\./.test(w)).length;
+  // The white move the test makes each turn: the first legal one of these.
+  const wishes = ['e2e4', 'g1f3', 'f1c4', 'b1c3', 'd2d3', 'e1g1', 'h2h3', 'a2a3', 'a2a4', 'h2h4'];
+  for (let turn = 0; turn < 5; turn++) {
+    await page.waitForFunction(() => document.getElementById('status').textContent == 'your move', { timeout: 20000 });
+    const before = await fen();
+    if (turn == 0) {
+      await click('e2');
+      await click('e5');  // a pawn cannot go three squares
+      await click('e5');  // and clear the selection
+      assert.equal(await fen(), before, 'the illegal move changed the game');
+    }
+    const game = new Game(before);
+    const mine = wishes.find((m) => game.sanLine([m]).length == 1);
+    const count = await plies();
+    await click(mine.slice(0, 2));
+    await click(mine.slice(2, 4));
+    await page.waitForFunction((n) => document.getElementById('moves').textContent.split(/\s+/)
+      .filter((w) => w && !/^\d+\./.test(w)).length >= n, { timeout: 20000 }, count + 2);
+  }
+  // Replayed by chessops from the start, the page's move list is legal move
+  // by move and ends in the position the page shows.
+  const sans = (await text('moves')).split(/\s+/).filter((w) => w && !/^\d+\./.test(w));
+  assert.equal(sans.length, 10);
+  const pos = Chess.fromSetup(parseFen(INITIAL_FEN).unwrap()).unwrap();
+  for (const san of sans) {
+    const move = parseSan(pos, san);
+    assert.ok(move, `"${san}" is not legal after ${makeFen(pos.toSetup())}`);
+    pos.play(move);
+  }
+  assert.equal(makeFen(pos.toSetup()), await fen());
+  // Take back returns to the player's move, one whole move earlier.
+  await page.click('#back');
+  assert.equal((await text('moves')).split(/\s+/).filter((w) => w && !/^\d+\./.test(w)).length, 8);
+  assert.equal(await text('status'), 'your move');
+});
+
+test('a promotion asks for the piece and plays the one chosen', async () => {
+  await setMode('analyse');
+  await page.$eval('#fen', (el) => { el.value = '8/P6k/8/8/8/8/7K/8 w - - 0 1'; });
+  await page.click('#load');
+  await click('a7');
+  await click('a8');
+  await page.waitForSelector('#promotion:not([hidden])');
+  await page.click('#promotion button[data-role="n"]');
+  assert.equal(await fen(), 'N7/7k/8/8/8/8/7K/8 b - - 0 1');
+  assert.equal(await text('moves'), '1. a8=N');
+  // A bad FEN is refused with its reason, and the game stays.
+  await page.$eval('#fen', (el) => { el.value = '8/8/8 w - - 0 1'; });
+  await page.click('#load');
+  assert.match(await text('fen-error'), /^FEN "8\/8\/8 w - - 0 1": /);
+  assert.equal(await text('moves'), '1. a8=N');
+});
+
+test('analysis shows the score, depth and principal variation in SAN; screenshot', async () => {
+  await setMode('analyse');
+  await page.click('#new');
+  // A few moves through the board, each analysed for a moment: the graph
+  // gets a point per position.
+  const depth = (d) => page.waitForFunction((d) => Number(document.getElementById('depth').textContent
+    .replace('depth ', '')) >= d, { timeout: 30000 }, d);
+  for (const move of ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5', 'a7a6']) {
+    await depth(7);
+    await click(move.slice(0, 2));
+    await click(move.slice(2, 4));
+  }
+  await page.waitForFunction(() => /^depth (1[0-9]|[89])$/.test(document.getElementById('depth').textContent),
+                             { timeout: 30000 });
+  assert.match(await text('score'), /^([+-]?\d+\.\d\d|#-?\d+)$/);
+  const pv = (await text('pv')).split(' ');
+  assert.ok(pv.length >= 2, `pv "${pv.join(' ')}"`);
+  // SAN, and legal from the position shown.
+  assert.equal(new Game(await fen()).sanLine([]).length, 0);
+  const pos = Chess.fromSetup(parseFen(await fen()).unwrap()).unwrap();
+  for (const san of pv) {
+    const move = parseSan(pos, san);
+    assert.ok(move, `pv move "${san}"`);
+    pos.play(move);
+  }
+  const bar = await page.$eval('#bar-white', (el) => parseFloat(el.style.height));
+  assert.ok(bar > 0 && bar < 100, `bar ${bar}%`);
+  assert.ok(await page.$eval('#graph', (svg) => svg.querySelector('polyline') !== null));
+  mkdirSync(dirname(shot), { recursive: true });
+  await page.screenshot({ path: shot });
+  console.log(`web: screenshot of the page mid-analysis: ${shot}`);
+});
+
+test('no console error, failed request or page error in the whole session', () => {
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,33 @@
+// Reading the engine's info lines and showing their scores.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { parseInfo, whiteScore, formatScore, whiteShare } from '../../page/uci-info.js';
+
+test('info lines as the engine writes them', () => {
+  const cases = [
+    ['info score cp 94 depth 11 nodes 84891 time 56 pv c5d5 d1d5 e6d5',
+     { score: { cp: 94 }, depth: 11, nodes: 84891, time: 56, pv: ['c5d5', 'd1d5', 'e6d5'] }],
+    ['info score cp -14 depth 4 nodes 610 time 39 pv b8c6', { score: { cp: -14 }, depth: 4, nodes: 610, time: 39, pv: ['b8c6'] }],
+    ['info score mate -2 depth 6 nodes 900 time 3 pv', { score: { mate: -2 }, depth: 6, nodes: 900, time: 3, pv: [] }],
+    ['info score mate 1 depth 3 nodes 21 time 0 pv a1a8', { score: { mate: 1 }, depth: 3, nodes: 21, time: 0, pv: ['a1a8'] }],
+  ];
+  for (const [line, want] of cases) assert.deepEqual(parseInfo(line), want, line);
+});
+
+test('lines without a score are not analysis', () => {
+  for (const line of ['info depth 5', 'info string hello', 'bestmove e2e4', 'info score cp x depth 3', 'readyok', ''])
+    assert.equal(parseInfo(line), null, line);
+});
+
+test('scores turn to White\'s view and read as a person expects', () => {
+  const cases = [
+    [{ cp: 31 }, 'white', '+0.31'],
+    [{ cp: 31 }, 'black', '-0.31'],
+    [{ cp: 0 }, 'black', '0.00'],
+    [{ mate: 3 }, 'black', '#-3'],
+    [{ mate: -2 }, 'black', '#2'],
+  ];
+  for (const [score, turn, shown] of cases) assert.equal(formatScore(whiteScore(score, turn)), shown);
+  assert.equal(whiteShare(0), 0.5);
+  assert.ok(whiteShare(300) > 0.7 && whiteShare(-300) < 0.3 && whiteShare(10000) > 0.99);
+});
