@@ -1,12 +1,15 @@
 // "bench" and the command line that selects it or the EPD runner.
 #include "frontend/bench.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/io.h"
+#include "frontend/options.h"
 #include "search/id.h"
 #include "search/control.h"
 #include "search/threads.h"
@@ -90,18 +93,52 @@ void benchmark(uint64_t hash_bytes) {
   tt_free();
 }
 
+namespace {
+
+// The value of a setting when it is a whole decimal number (digits and
+// nothing else), saturated to the largest value; false otherwise.
+bool read_number(const char *text, uint64_t *value) {
+  if (*text < '0' || *text > '9') return false;
+  *value = my_atoull(text);
+  return text[std::strspn(text, "0123456789")] == '\0';
+}
+
+}  // namespace
+
 CommandLine parse_command_line(int argc, char **argv) {
   CommandLine cl;
+  auto unusable = [&cl](const char *arg, const char *what) {
+    cl.unusable.push_back(std::string("command_line(): ") + what + " is not a number \"" + arg + "\"");
+  };
   for (int i = 2; i < argc; i++) {
     const char *a = argv[i], *p;
+    uint64_t v;
     if ((p = std::strstr(a, "hash="))) {
-      uint64_t mb = my_atoull(p + 5);
-      cl.hash_bytes = mb > (UINT64_MAX >> 20) ? UINT64_MAX : mb << 20;
+      if (!read_number(p + 5, &v)) {
+        unusable(a, "hash size");
+        cl.hash_bytes = BENCH_DEFAULT_HASH;
+        continue;
+      }
+      uint64_t mb = std::clamp<uint64_t>(v, HASH_MIN_MB, HASH_MAX_MB);
+      if (mb != v)
+        cl.clamped.push_back("command_line(): hash size \"" + std::string(a) + "\" is outside " +
+                              std::to_string(HASH_MIN_MB) + ".." + std::to_string(HASH_MAX_MB) +
+                              ", using " + std::to_string(mb) + " MB");
+      cl.hash_bytes = mb << 20;
     } else if ((p = std::strstr(a, "time="))) {
-      uint64_t ms = my_atoull(p + 5);
-      cl.time = ms > uint64_t(INT_MAX) ? INT_MAX : int(ms);
+      if (!read_number(p + 5, &v)) {
+        unusable(a, "time");
+        cl.time = CommandLine{}.time;
+        continue;
+      }
+      cl.time = v > uint64_t(INT_MAX) ? INT_MAX : int(v);
     } else if ((p = std::strstr(a, "nodes="))) {
-      cl.nodes = my_atoull(p + 6);
+      if (!read_number(p + 6, &v)) {
+        unusable(a, "node budget");
+        cl.nodes = CommandLine{}.nodes;
+        continue;
+      }
+      cl.nodes = v;
     }
   }
   return cl;
@@ -110,7 +147,16 @@ CommandLine parse_command_line(int argc, char **argv) {
 int command_line(int argc, char **argv) {
   if (argc < 2) return 0;
   CommandLine cl = parse_command_line(argc, argv);
-  if (std::strcmp(argv[1], "bench") == 0)
+  bool bench = std::strcmp(argv[1], "bench") == 0;
+  // The EPD runner ends on an unusable number as on its other errors: a
+  // score from settings it did not understand would mislead.
+  if (!bench && !cl.unusable.empty()) {
+    for (const std::string &m : cl.unusable) std::fprintf(stderr, "%s\n", m.c_str());
+    return 1;
+  }
+  for (const std::string &m : cl.unusable) my_send("%s, using the default\n", m.c_str());
+  for (const std::string &m : cl.clamped) my_send("%s\n", m.c_str());
+  if (bench)
     benchmark(cl.hash_bytes);
   else
     run_epd(argv[1], cl.hash_bytes, cl.time, cl.nodes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__linux__)
@@ -10,6 +11,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 TTable TT;
@@ -53,12 +59,27 @@ static void make_resident(TTEntry *table, size_t bytes) {
 }
 
 // Whether the machine has the memory for a resident table of bytes. Once
-// every page is written an oversized table would not fail gracefully but get
-// the program killed, so a table may take at most half the physical memory.
+// every page is written an oversized table would not fail gracefully but
+// push the machine into swap or get the program killed, so a table may take
+// at most half the memory the system says is available (on Linux the
+// physical memory when it does not say).
 static bool memory_for(uint64_t bytes) {
 #if defined(__linux__)
+  uint64_t available = 0;
+  if (FILE *f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    unsigned long long kb;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) available = uint64_t(kb) << 10;
+    std::fclose(f);
+  }
   long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page_size > 0) return bytes <= uint64_t(pages) * uint64_t(page_size) / 2;
+  if (available == 0 && pages > 0 && page_size > 0) available = uint64_t(pages) * uint64_t(page_size);
+  if (available > 0) return bytes <= available / 2;
+#elif defined(_WIN32)
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  if (GlobalMemoryStatusEx(&status)) return bytes <= status.ullAvailPhys / 2;
 #endif
   (void)bytes;
   return true;

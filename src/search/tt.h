@@ -45,11 +45,11 @@ struct TTable {
 extern TTable TT;
 
 // Resizes to the largest power of two of entries that fits in bytes, keeping
-// the surviving entries and zeroing new ones. The new table is resident (every
-// page written) when this returns, so no search pays for its first touch; it
-// may take at most half the machine's physical memory. Returns false, keeping
-// the largest power-of-two table that could be allocated, when the size
-// cannot be had; callers guarantee at least 1 MB.
+// the surviving entries and zeroing new ones. The new table is resident
+// (every page written) when this returns, so no search pays for its first
+// touch; it may take at most half the memory the machine has available.
+// Returns false, keeping the largest power-of-two table that could be
+// allocated, when the size cannot be had; callers guarantee at least 1 MB.
 bool tt_alloc(uint64_t bytes);
 void tt_clear();
 void tt_free();

@@ -261,7 +261,14 @@ TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
   };
   for (Row &r : truncated_fens()) rows.push_back(std::move(r));
 
+  // The huge Hash value gets a table of 8192 MB, all of it in memory: an
+  // address-space limit keeps this test from taking that much from the rest
+  // of the run (the table then falls back to one that fits).
+#ifdef QF_SANITIZE
   EngineProcess e;
+#else
+  EngineProcess e(qf_test::memory_limited(1500), "/bin/sh");
+#endif
   ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(e.send_lines({"setoption name Verbose value false", ResetLine}));
   for (const Row &row : rows) ASSERT_TRUE(run_row(e, row)) << "after \"" << row.input.substr(0, 80) << "\"";

@@ -71,6 +71,7 @@ struct ArgsCase {
   uint64_t hash_mb;
   int time;
   uint64_t nodes;
+  size_t unusable = 0, clamped = 0;  // messages of each kind
 };
 
 TEST(CommandLine, DefaultsAndOverrides) {
@@ -81,11 +82,19 @@ TEST(CommandLine, DefaultsAndOverrides) {
       {{"x.epd", "time=0", "nodes=0"}, 32, 0, 0},
       {{"x.epd", "time=5", "time=7", "hash=1", "hash=2"}, 2, 7, 0},
       {{"x.epd", "--hash=8", "xnodes=9"}, 8, 1000, 9},
-      {{"x.epd", "hash="}, 0, 1000, 0},
-      {{"x.epd", "hash=abc"}, 0, 1000, 0},
-      {{"x.epd", "hash=16time=5"}, 16, 1000, 0},  // one setting per argument
+      // Values that are not whole numbers keep the default, with a message.
+      {{"x.epd", "hash="}, 32, 1000, 0, 1},
+      {{"x.epd", "hash=abc"}, 32, 1000, 0, 1},
+      {{"x.epd", "hash=16time=5"}, 32, 1000, 0, 1},  // one setting per argument
+      {{"x.epd", "time=abc", "time=-1", "time="}, 32, 1000, 0, 3},
+      {{"x.epd", "nodes=-4", "other"}, 32, 1000, 0, 1},
+      {{"x.epd", "nodes=12x", "time=7"}, 32, 7, 0, 1},
       {{"x.epd", "time=99999999999"}, 32, INT_MAX, 0},
-      {{"x.epd", "nodes=-4", "other"}, 32, 1000, 0},
+      // Hash sizes are brought into the option's range.
+      {{"x.epd", "hash=99999999999999999999"}, 8192, 1000, 0, 0, 1},
+      {{"x.epd", "hash=8193"}, 8192, 1000, 0, 0, 1},
+      {{"x.epd", "hash=0"}, 1, 1000, 0, 0, 1},
+      {{"x.epd", "hash=8192", "hash=1"}, 1, 1000, 0},
       {{"hash=4", "time=3"}, 32, 3, 0},  // the first argument is never a setting
   };
   for (const ArgsCase &c : cases) {
@@ -98,6 +107,8 @@ TEST(CommandLine, DefaultsAndOverrides) {
     EXPECT_EQ(cl.hash_bytes, c.hash_mb << 20) << what;
     EXPECT_EQ(cl.time, c.time) << what;
     EXPECT_EQ(cl.nodes, c.nodes) << what;
+    EXPECT_EQ(cl.unusable.size(), c.unusable) << what;
+    EXPECT_EQ(cl.clamped.size(), c.clamped) << what;
   }
 }
 
@@ -125,34 +136,72 @@ TEST(EpdRunner, ZeroTimeAndNodesMeanNoLimit) {
       << lines[lines.size() - 2];
 }
 
-struct HashCase {
-  const char *arg;
-  const char *message;  // the first line, or its beginning when it ends with "using "
-};
-
-TEST(EpdRunner, UnusableHashSizesFallBack) {
-  std::vector<HashCase> cases = {
-      {"hash=0", "run_epd(): unusable hash size \"0 MB\", using the default 32 MB"},
-      {"hash=abc", "run_epd(): unusable hash size \"0 MB\", using the default 32 MB"},
-      {"hash=", "run_epd(): unusable hash size \"0 MB\", using the default 32 MB"},
+// A hash size outside the option's range is brought into it, with a message;
+// one the machine cannot give falls back to the largest table it can.
+TEST(EpdRunner, HashSizesOutsideTheRange) {
+  std::vector<std::pair<const char *, const char *>> cases = {
+      {"hash=0", "command_line(): hash size \"hash=0\" is outside 1..8192, using 1 MB"},
   };
-#ifndef QF_SANITIZE  // the sanitizer's allocator stops the program on huge requests
-  cases.push_back(
-      {"hash=4000000000", "run_epd(): cannot allocate hash size \"4000000000 MB\", using "});
+#ifndef QF_SANITIZE  // run with an address-space limit, which the sanitizer cannot
+  cases.push_back({"hash=99999999999999999999",
+                   "command_line(): hash size \"hash=99999999999999999999\" is outside 1..8192, using 8192 MB"});
 #endif
-  for (const HashCase &c : cases) {
-    EngineProcess e({fixture("epd_bare_kings.epd"), c.arg, "nodes=5000"});
+  for (const auto &[arg, message] : cases) {
+    EngineProcess e(qf_test::memory_limited(1500, {fixture("epd_bare_kings.epd"), arg, "nodes=5000"}),
+                    "/bin/sh");
     std::vector<std::string> lines = e.read_all(60000);
-    EXPECT_EQ(e.wait_exit(), 0) << c.arg;
-    ASSERT_GE(lines.size(), 2u) << c.arg;
-    std::string m = c.message;
-    if (m.ends_with("using ")) {
-      EXPECT_EQ(lines[0].rfind(m, 0), 0u) << lines[0];
-      EXPECT_TRUE(std::regex_match(lines[0].substr(m.size()), std::regex("[0-9]+ MB"))) << lines[0];
-    } else {
-      EXPECT_EQ(lines[0], m);
-    }
-    EXPECT_EQ(lines.back(), "result = 1/1") << c.arg;
+    EXPECT_EQ(e.wait_exit(), 0) << arg;
+    ASSERT_GE(lines.size(), 2u) << arg;
+    EXPECT_EQ(lines[0], message);
+    for (size_t i = 1; i < lines.size(); i++)
+      EXPECT_TRUE(lines[i].rfind("info ", 0) == 0 || lines[i].rfind("run_epd(): cannot allocate ", 0) == 0 ||
+                  i + 1 == lines.size())
+          << lines[i];
+    EXPECT_EQ(lines.back(), "result = 1/1") << arg;
+  }
+}
+
+// A setting that is not a number ends the run before any search, as the
+// runner's other errors do.
+TEST(EpdRunner, UnusableNumbersEndWithStatusOne) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"time=abc"}, "command_line(): time is not a number \"time=abc\"\n"},
+      {{"time=-1"}, "command_line(): time is not a number \"time=-1\"\n"},
+      {{"time="}, "command_line(): time is not a number \"time=\"\n"},
+      {{"hash=lots", "nodes=1e6"},
+       "command_line(): hash size is not a number \"hash=lots\"\n"
+       "command_line(): node budget is not a number \"nodes=1e6\"\n"},
+  };
+  for (const auto &[args, error] : cases) {
+    std::vector<std::string> argv = {fixture("epd_bare_kings.epd")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    EngineProcess e(argv);
+    EXPECT_EQ(e.read_all(), std::vector<std::string>{}) << args[0];
+    EXPECT_EQ(e.wait_exit(), 1) << args[0];
+    EXPECT_EQ(e.error_text(), error);
+  }
+}
+
+// "bench" says what it could not use and runs with a sound value.
+TEST(Bench, UnusableOrHugeNumbersGetAMessage) {
+#ifdef QF_SANITIZE
+  GTEST_SKIP() << "runs with an address-space limit, which the sanitizer cannot";
+#endif
+  const std::pair<const char *, const char *> cases[] = {
+      {"hash=99999999999999999999",
+       "command_line(): hash size \"hash=99999999999999999999\" is outside 1..8192, using 8192 MB"},
+      {"hash=abc", "command_line(): hash size is not a number \"hash=abc\", using the default"},
+  };
+  for (const auto &[arg, message] : cases) {
+    EngineProcess e(qf_test::memory_limited(1500, {"bench", arg}), "/bin/sh");
+    EXPECT_TRUE(e.expect_line(message, 60000));
+    std::string line;
+    do {
+      auto next = e.read_line(60000);
+      ASSERT_TRUE(next) << arg;
+      line = *next;
+    } while (line.rfind("benchmark(): cannot allocate ", 0) == 0);
+    EXPECT_EQ(line.rfind("fen: ", 0), 0u) << line;  // the benchmark runs; the rest is not waited for
   }
 }
 

@@ -1,6 +1,9 @@
 #include "frontend/options.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <cstring>
@@ -247,14 +250,24 @@ TEST_F(OptionTest, GetterOfAnUnknownNameEndsTheProgram) {
 }
 
 TEST(OptionAlloc, TableThatCannotBeHadKeepsTheLargestThatCan) {
-#ifdef QF_SANITIZE
+#if defined(QF_SANITIZE)
   GTEST_SKIP() << "the sanitizer's allocator stops on impossible sizes";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "no address-space limit here: the resident fallback would take half the memory";
 #else
   tt_free();
   tt_alloc(1 << 20);
   tt_write(0x4242, 5, 0, PV_NODE, 2, make_move(E2, E4));
-  // Far beyond any address space: falls back, keeps the old entries.
-  EXPECT_FALSE(tt_alloc(uint64_t(1) << 62));
+  // Far beyond any address space: falls back, keeps the old entries. The
+  // fallback is resident, so an address-space limit keeps it small.
+  rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = rlim_t(1) << 30;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  bool got = tt_alloc(uint64_t(1) << 62);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+  EXPECT_FALSE(got);
   EXPECT_GE(TT.count, uint64_t(65536));
   EXPECT_EQ(TT.count & (TT.count - 1), 0u);
   ASSERT_NE(tt_find(0x4242), nullptr);

@@ -33,6 +33,13 @@ std::string shorten(const std::string &s) {
 
 std::string fixture(const std::string &name) { return std::string(QF_FIXTURES) + "/" + name; }
 
+std::vector<std::string> memory_limited(int mb, const std::vector<std::string> &args) {
+  std::vector<std::string> sh = {"-c", "ulimit -v " + std::to_string(mb * 1024) + " && exec \"$0\" \"$@\"",
+                                 QF_ENGINE_PATH};
+  sh.insert(sh.end(), args.begin(), args.end());
+  return sh;
+}
+
 bool Expect::matches(const std::string &line) const {
   return is_prefix ? line.compare(0, text.size(), text) == 0 : line == text;
 }

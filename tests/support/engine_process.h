@@ -31,6 +31,13 @@ constexpr int kTimeoutMs = 20000;
 // Full path of a file in tests/fixtures.
 std::string fixture(const std::string &name);
 
+// Arguments for EngineProcess(args, "/bin/sh") that start the engine with
+// these arguments and its address space limited to mb megabytes, so that a
+// huge hash table falls back to one that fits instead of taking memory from
+// the rest of the test run. Not for the sanitizer build, which needs more
+// address space than any such limit leaves.
+std::vector<std::string> memory_limited(int mb, const std::vector<std::string> &args = {});
+
 // One expected output line: the whole line, or only its beginning.
 struct Expect {
   std::string text;
