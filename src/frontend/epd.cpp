@@ -7,6 +7,7 @@
 
 #include "frontend/bench.h"
 #include "core/io.h"
+#include "movegen/movegen.h"
 #include "movegen/notation.h"
 #include "search/id.h"
 #include "search/control.h"
@@ -37,20 +38,96 @@ bool is_blank(const std::string &s) {
 
 }  // namespace
 
-// A whole-move comparison: a pawn move e4 must not count as Be4 or Bxe4, nor
-// a king move f1 as Rf1, which a plain text search would allow.
-bool epd_move_matches(const char *field, const char *san) {
-  size_t san_len = std::strlen(san);
-  const char *end = field + std::strcspn(field, ";");
-  for (const char *s = field; s < end;) {
-    while (s < end && *s == ' ') s++;
-    const char *t = s;
-    while (t < end && *t != ' ') t++;
-    if (t > s && size_t(t - s) == san_len && std::memcmp(s, san, san_len) == 0) return true;
-    s = t;
+std::vector<EpdOperation> epd_operations(const std::string &line) {
+  const size_t n = line.size();
+  auto blank = [&](size_t i) { return line[i] == ' ' || line[i] == '\t'; };
+  auto skip_blanks = [&](size_t i) {
+    while (i < n && blank(i)) i++;
+    return i;
+  };
+  auto word_end = [&](size_t i) {
+    while (i < n && !blank(i) && line[i] != ';') i++;
+    return i;
+  };
+  size_t i = 0;
+  for (int field = 0; field < 4; field++) i = word_end(skip_blanks(i));
+  // A full FEN's halfmove clock and move number: no opcode is a number.
+  for (int field = 0; field < 2; field++) {
+    size_t s = skip_blanks(i), e = word_end(s);
+    if (e == s || line.find_first_not_of("0123456789", s) < e) break;
+    i = e;
+  }
+  std::vector<EpdOperation> ops;
+  for (i = skip_blanks(i); i < n; i = skip_blanks(i)) {
+    EpdOperation op;
+    op.start = i;
+    size_t e = word_end(i);
+    op.opcode = line.substr(i, e - i);
+    i = skip_blanks(e);
+    const size_t operands = i;
+    while (i < n && line[i] != ';') {
+      std::string word;
+      if (line[i] == '"') {  // a string; a backslash makes the next character plain
+        for (i++; i < n && line[i] != '"'; i++) {
+          if (line[i] == '\\' && i + 1 < n) i++;
+          word += line[i];
+        }
+        if (i < n) i++;  // the closing quote
+      } else {
+        e = word_end(i);
+        word = line.substr(i, e - i);
+        i = e;
+      }
+      op.operands.push_back(word);
+      i = skip_blanks(i);
+    }
+    size_t text_end = i;
+    while (text_end > operands && blank(text_end - 1)) text_end--;
+    op.text = line.substr(operands, text_end - operands);
+    op.closed = i < n;
+    if (op.closed) i++;
+    ops.push_back(std::move(op));
+  }
+  return ops;
+}
+
+bool epd_names_move(const Board *b, const std::vector<std::string> &moves, move m) {
+  move named[MAX_MOVES];
+  for (const std::string &text : moves) {
+    int k = san_to_moves(b, text, named);
+    if (std::find(named, named + k, m) != named + k) return true;
   }
   return false;
 }
+
+namespace {
+
+// The first operation with this opcode, or null.
+const EpdOperation *find_op(const std::vector<EpdOperation> &ops, const char *opcode) {
+  for (const EpdOperation &op : ops)
+    if (op.opcode == opcode) return &op;
+  return nullptr;
+}
+
+// Says which moves of op name no legal move of b: the file has a typing error
+// or the wrong position, and the move can never match.
+void warn_unknown_moves(const Board *b, const EpdOperation &op, unsigned line) {
+  move named[MAX_MOVES];
+  for (const std::string &text : op.operands) {
+    if (san_to_moves(b, text, named) == 0)
+      std::fprintf(stderr, "run_epd(): no legal move \"%s\" for %s line %u\n", text.c_str(),
+                   op.opcode.c_str(), line);
+  }
+}
+
+// The line up to the operation, without the blanks before it.
+int position_length(const std::string &line, const EpdOperation &op) {
+  size_t e = op.start;
+  while (e > 0 && (line[e - 1] == ' ' || line[e - 1] == '\t')) e--;
+  return int(e);
+}
+
+}  // namespace
 
 void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
   FILE *f = std::fopen(path, "r");
@@ -64,22 +141,25 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
     if (is_blank(line)) continue;
     const char *text = line.c_str();
     if (!load_fen(&EpdBoard, text)) my_fatal("bad position line %u\n", lines + 1);
+    lines++;
+    const std::vector<EpdOperation> ops = epd_operations(line);
+    const EpdOperation *bm = find_op(ops, "bm"), *am = find_op(ops, "am");
+    if (!bm && !am) my_fatal("missing \"bm\" line %u\n", lines);
+    if ((bm && !bm->closed) || (am && !am->closed)) my_fatal("missing \";\" line %u\n", lines);
+    for (const EpdOperation *op : {bm, am})
+      if (op) warn_unknown_moves(&EpdBoard, *op, lines);
+
     move best = think(&EpdBoard, &limits, nodes, 0);
     char san[8] = "0000";  // no legal move at the root
     if (!(best == NoMove)) move_to_san(&EpdBoard, best, san);
-    lines++;
-
-    const char *bm = std::strstr(text, "bm ");
-    if (!bm) my_fatal("missing \"bm\" line %u\n", lines);
-    const char *field = bm + 3;
-    const char *semicolon = std::strchr(field, ';');
-    if (!semicolon) my_fatal("missing \";\" line %u\n", lines);
-    if (epd_move_matches(field, san)) {
-      solved++;
+    if (bm && !epd_names_move(&EpdBoard, bm->operands, best)) {
+      printf("played %s instead of %s in this position %.*s\n", san, bm->text.c_str(),
+             position_length(line, *bm), text);
+    } else if (am && epd_names_move(&EpdBoard, am->operands, best)) {
+      printf("played %s instead of avoiding %s in this position %.*s\n", san, am->text.c_str(),
+             position_length(line, *am), text);
     } else {
-      int position_len = std::max(0, int(bm - text) - 1);  // cut before the space ahead of "bm "
-      printf("played %s instead of %.*s in this position %.*s\n", san, int(semicolon - field),
-             field, position_len, text);
+      solved++;
     }
   }
   tt_free();

@@ -16,6 +16,85 @@ int read_square(const char *s) {
   return (s[0] - 'a') + (s[1] - '1') * 8;
 }
 
+// What an algebraic move text says about its move.
+struct SanPattern {
+  int castle = 0;  // 1 king side, 2 queen side, 0 no castling
+  int piece = PAWN;
+  bool letter = false;  // the piece was named
+  int from_file = -1, from_rank = -1;
+  int to = -1;
+  int promotion = NO_PIECE;
+};
+
+int piece_of_letter(char c) {
+  for (int p = KNIGHT; p <= KING; p++)
+    if (c == PieceLabel[WHITE][p]) return p;
+  return NO_PIECE;
+}
+
+// Reads text into *p; false when it has no algebraic move's shape.
+bool read_san(std::string_view t, SanPattern *p) {
+  while (!t.empty() && std::string_view("+#!?").find(t.back()) != std::string_view::npos)
+    t.remove_suffix(1);
+  if (t == "O-O" || t == "0-0" || t == "OO") {
+    p->castle = 1;
+    return true;
+  }
+  if (t == "O-O-O" || t == "0-0-0" || t == "OOO") {
+    p->castle = 2;
+    return true;
+  }
+  if (!t.empty() && piece_of_letter(t[0]) != NO_PIECE) {
+    p->piece = piece_of_letter(t[0]);
+    p->letter = true;
+    t.remove_prefix(1);
+  }
+  // The squares and what tells the mover apart, without capture marks or the
+  // dash of the long form.
+  char rest[8];
+  size_t n = 0;
+  for (char c : t) {
+    if (c == 'x' || c == ':' || c == '-') continue;
+    if (n == sizeof rest) return false;
+    rest[n++] = c;
+  }
+  if (n > 0 && !p->letter && piece_of_letter(rest[n - 1]) != NO_PIECE && rest[n - 1] != 'K') {
+    p->promotion = piece_of_letter(rest[n - 1]);
+    n--;
+    if (n > 0 && rest[n - 1] == '=') n--;
+  }
+  if (n < 2 || n > 4) return false;
+  char target[3] = {rest[n - 2], rest[n - 1], '\0'};
+  p->to = read_square(target);
+  if (p->to < 0) return false;
+  for (size_t i = 0; i + 2 < n; i++) {
+    char c = rest[i];
+    if (c >= 'a' && c <= 'h' && p->from_file < 0 && p->from_rank < 0)
+      p->from_file = c - 'a';
+    else if (c >= '1' && c <= '8' && p->from_rank < 0)
+      p->from_rank = c - '1';
+    else
+      return false;
+  }
+  return true;
+}
+
+bool is_castling(const Board *b, move m) {
+  return b->piece_on[m.fsq] == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq);
+}
+
+// Whether legal move m fits the pattern, read as a move of piece.
+bool fits(const Board *b, move m, const SanPattern &p, int piece) {
+  if (p.castle) return is_castling(b, m) && (p.castle == 1 ? m.tsq > m.fsq : m.tsq < m.fsq);
+  if (is_castling(b, m) || b->piece_on[m.fsq] != piece || m.tsq != p.to) return false;
+  if (m.promotion != p.promotion) return false;
+  if (p.from_file >= 0 && (m.fsq & 7) != p.from_file) return false;
+  if (p.from_rank >= 0 && (m.fsq >> 3) != p.from_rank) return false;
+  // A pawn changes file only by capturing, which names the file it leaves.
+  if (piece == PAWN && (m.fsq & 7) != (m.tsq & 7) && p.from_file < 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void move_to_string(move m, char *out) {
@@ -87,4 +166,20 @@ void move_to_san(const Board *b, move m, char *out) {
   }
   if (is_check(b, m)) *out++ = '+';
   *out = '\0';
+}
+
+int san_to_moves(const Board *b, std::string_view text, move *out) {
+  SanPattern p;
+  if (!read_san(text, &p)) return 0;
+  move list[MAX_MOVES];
+  const move *end = gen_moves(b, list);
+  int n = 0;
+  for (const move *m = list; m < end; m++)
+    if (fits(b, *m, p, p.piece)) out[n++] = *m;
+  // The engine writes king moves without a letter.
+  if (n == 0 && !p.letter && !p.castle && p.promotion == NO_PIECE) {
+    for (const move *m = list; m < end; m++)
+      if (fits(b, *m, p, KING)) out[n++] = *m;
+  }
+  return n;
 }

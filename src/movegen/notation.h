@@ -1,5 +1,8 @@
-// Coordinate text (e2e4, e7e8q) and the engine's short algebraic notation.
+// Coordinate text (e2e4, e7e8q) and the engine's short algebraic notation,
+// and a reader of algebraic moves as test suites write them.
 #pragma once
+
+#include <string_view>
 
 #include "board/board.h"
 
@@ -10,3 +13,12 @@ void move_to_string(move m, char *out);                      // out: 6 bytes
 // not checked against the legal moves.
 move string_to_move(const Board *b, const char *s);
 void move_to_san(const Board *b, move m, char *out);         // out: 8 bytes; m legal here
+
+// The legal moves that text names, written either in standard algebraic
+// notation (O-O, 0-0-0, Nbd2, exd5, e8=Q, Kf1, Qxf7#) or in the engine's own
+// (OO, OOO, e8Q, f1 and xf2 for king moves). Check and mate marks, "!" and
+// "?" at the end, and capture marks are not required to be right; a letterless
+// move is a pawn move, or a king move when no pawn move fits. Writes them to
+// out (room for MAX_MOVES) and returns how many: usually one, several only
+// when the text leaves out a needed disambiguation, 0 when it names none.
+int san_to_moves(const Board *b, std::string_view text, move *out);

@@ -23,47 +23,91 @@ std::vector<std::string> summary_lines(const std::vector<std::string> &lines) {
 }
 
 // The fixture has ten positions, a blank line and a line of over 300
-// characters; the three misses are a move given without its check mark, a
-// forced move, and a miss whose later comment names the engine's move.
-TEST(EpdRunner, SevenOfTenSolved) {
-  EngineProcess e({fixture("epd_seven_of_ten.epd"), "time=0", "nodes=20000"});
+// characters; the two misses are a forced move (the best move given is not
+// legal there, which standard error says) and a miss whose later comment
+// names the engine's move. A best move written without its check mark still
+// names the move.
+TEST(EpdRunner, EightOfTenSolved) {
+  EngineProcess e({fixture("epd_eight_of_ten.epd"), "time=0", "nodes=20000"});
   ASSERT_TRUE(e.started());
   std::vector<std::string> lines = e.read_all(60000);
   EXPECT_EQ(e.wait_exit(), 0);
   std::vector<std::string> expect = {
-      "played Nf3+ instead of Nf3 in this position k7/8/8/8/3n4/6PP/6RK/6BR b - -",
       "played Bxa1 instead of Kg1 in this position 8/8/8/4B3/8/7k/8/r6K w - -",
       "played Ra8+ instead of Ra7 in this position 6k1/5ppp/8/8/8/8/8/R5K1 w - -",
-      "result = 7/10",
+      "result = 8/10",
   };
   EXPECT_EQ(summary_lines(lines), expect);
+  EXPECT_EQ(e.error_text(), "run_epd(): no legal move \"Kg1\" for bm line 4\n");
+}
+
+// Fifteen mates in one written as standard notation writes them: castling
+// both ways (also with zeros), promotions with "=", king moves with their
+// letter, "#", no mark, a "+" on a mate, and a string holding "bm" and "am".
+TEST(EpdRunner, StandardNotationSuite) {
+  EngineProcess e({fixture("epd_standard_mates.epd"), "time=0", "nodes=20000"});
+  std::vector<std::string> lines = e.read_all(60000);
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(summary_lines(lines), std::vector<std::string>{"result = 15/15"});
   EXPECT_EQ(e.error_text(), "");
 }
 
-struct MatchCase {
-  const char *field;
-  const char *san;
-  bool matches;
+// "am": solved when the engine's move is none of them, alone or beside "bm";
+// a miss keeps the form of the best-move line. Moves that name nothing are
+// reported on standard error and never match.
+TEST(EpdRunner, AvoidMovesAndUnknownMoves) {
+  EngineProcess e({fixture("epd_avoid_moves.epd"), "time=0", "nodes=20000"});
+  std::vector<std::string> lines = e.read_all(60000);
+  EXPECT_EQ(e.wait_exit(), 0);
+  std::vector<std::string> expect = {
+      "played Ra8+ instead of avoiding Ra8# Rb1 in this position 6k1/5ppp/8/8/8/8/8/R5K1 w - -",
+      "played Ra8+ instead of Rb8 Qh9 in this position 6k1/5ppp/8/8/8/8/8/R5K1 w - -",
+      "result = 2/4",
+  };
+  EXPECT_EQ(summary_lines(lines), expect);
+  EXPECT_EQ(e.error_text(), "run_epd(): no legal move \"Rb8\" for bm line 4\n"
+                            "run_epd(): no legal move \"Qh9\" for bm line 4\n");
+}
+
+struct OperationsCase {
+  const char *line;
+  const char *ops;  // opcode [operands] ... each ended by ";" or "|" when left open
 };
 
-TEST(EpdRunner, BestMovesMatchWholeMovesOfTheField) {
-  const MatchCase cases[] = {
-      {"Nf3;", "Nf3", true},
-      {"Nf3;", "Nf3+", false},
-      {"Nf3+;", "Nf3", false},
-      {"Nc3 Nf3;", "Nf3", true},
-      {"Nf3 Nc3;", "Nf3", true},
-      {" Nf3  Nc3 ;", "Nc3", true},
-      {"Be4;", "e4", false},
-      {"Rf1;", "f1", false},
-      {"e8Q+ e8R+;", "e8R+", true},
-      {"OO;", "OO", true},
-      {"OOO;", "OO", false},
-      {"Nf3; id \"Nc3\";", "Nc3", false},
-      {";", "Nf3", false},
+std::string describe(const std::vector<EpdOperation> &ops) {
+  std::string s;
+  for (const EpdOperation &op : ops) {
+    s += op.opcode;
+    for (const std::string &w : op.operands) s += " [" + w + "]";
+    s += op.closed ? ";" : "|";
+  }
+  return s;
+}
+
+TEST(EpdOperations, OpcodesOperandsAndStrings) {
+  const OperationsCase cases[] = {
+      {"8/8/8/8/8/8/k7/7K w - - bm Kg1;", "bm [Kg1];"},
+      {"8/8/8/8/8/8/k7/7K w - - bm  Kg1   Kg2 ;id \"x\";", "bm [Kg1] [Kg2];id [x];"},
+      {"8/8/8/8/8/8/k7/7K w - - id \"bm e4;\"; bm Kg1;", "id [bm e4;];bm [Kg1];"},
+      {"8/8/8/8/8/8/k7/7K w - - c0 \"a \\\"quoted\\\" word\"; am Kg1;",
+       "c0 [a \"quoted\" word];am [Kg1];"},
+      {"8/8/8/8/8/8/k7/7K w - - 0 1 bm Kg1;", "bm [Kg1];"},  // a full FEN's counters
+      {"8/8/8/8/8/8/k7/7K w - - hmvc 0; fmvn 1;", "hmvc [0];fmvn [1];"},
+      {"8/8/8/8/8/8/k7/7K\tw\t-\t-\tbm\tKg1;", "bm [Kg1];"},
+      {"8/8/8/8/8/8/k7/7K w - - bm Kg1", "bm [Kg1]|"},
+      {"8/8/8/8/8/8/k7/7K w - - id \"open", "id [open]|"},
+      {"8/8/8/8/8/8/k7/7K w - - noop;", "noop;"},
+      {"8/8/8/8/8/8/k7/7K w - -", ""},
+      {"8/8/8/8/8/8/k7/7K w", ""},
   };
-  for (const MatchCase &c : cases)
-    EXPECT_EQ(epd_move_matches(c.field, c.san), c.matches) << c.field << " / " << c.san;
+  for (const OperationsCase &c : cases)
+    EXPECT_EQ(describe(epd_operations(c.line)), c.ops) << c.line;
+  // The operand text as written, for the runner's report.
+  std::vector<EpdOperation> ops =
+      epd_operations("8/8/8/8/8/8/k7/7K w - - bm  Kg1   Kg2 ; c0 \"x\"");
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].text, "Kg1   Kg2");
+  EXPECT_EQ(ops[0].start, std::string("8/8/8/8/8/8/k7/7K w - - ").size());
 }
 
 struct ArgsCase {

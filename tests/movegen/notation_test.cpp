@@ -171,3 +171,106 @@ TEST(MoveToSan, EveryLegalMoveGetsItsOwnText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coordinate texts of the legal moves that san names, in generation order.
+std::string named(const char *san) {
+  move out[MAX_MOVES];
+  int n = san_to_moves(&board(), san, out);
+  std::string s;
+  for (int i = 0; i < n; i++) s += (i ? " " : "") + text(out[i]);
+  return s;
+}
+
+TEST(SanToMoves, StandardAndEngineForms) {
+  const char *castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const char *promotes = "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+  const char *king_takes = "4k3/8/8/8/8/8/5p2/4K3 w - - 0 1";
+  const char *pinned = "4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1";
+  struct Case {
+    const char *fen;
+    const char *san;
+    const char *moves;  // "" when it names none
+  } cases[] = {
+      {castles, "O-O", "e1g1"},
+      {castles, "0-0", "e1g1"},
+      {castles, "OO", "e1g1"},
+      {castles, "O-O+", "e1g1"},
+      {castles, "O-O-O", "e1c1"},
+      {castles, "0-0-0#", "e1c1"},
+      {castles, "OOO", "e1c1"},
+      {castles, "Kf1", "e1f1"},
+      {castles, "f1", "e1f1"},  // the engine's king move
+      {castles, "Kg1", ""},     // castling is not written as a king move
+      {castles, "Rxa8+", "a1a8"},
+      {castles, "Rh8", "h1h8"},
+      {castles, "Rb1", "a1b1"},
+      {StartFen, "e4", "e2e4"},
+      {StartFen, "e2e4", "e2e4"},  // the long form names both squares
+      {StartFen, "Ng1-f3", "g1f3"},
+      {StartFen, "Nf3!?", "g1f3"},
+      {StartFen, "Be4", ""},
+      {StartFen, "e5", ""},
+      {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "exd5", "e4d5"},
+      {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "d5", ""},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6ep"},
+      {promotes, "a8=Q", "a7a8q"},
+      {promotes, "a8Q", "a7a8q"},
+      {promotes, "axb8=N", "a7b8n"},
+      {promotes, "axb8Q+", "a7b8q"},
+      {promotes, "a8", ""},  // a promotion must say what it becomes
+      {king_takes, "Kxf2", "e1f2"},
+      {king_takes, "xf2", "e1f2"},  // the engine's king capture
+      // Without the file both rooks reaching e6 fit; with it, one does.
+      {pinned, "Re6", "e4e6 a6e6"},
+      {pinned, "Ree6", "e4e6"},
+      {pinned, "Rae6", "a6e6"},
+      {pinned, "R4e6", "e4e6"},
+      {pinned, "Rxe8+", "e4e8"},
+      {pinned, "Re1", ""},
+      {"6rk/6pp/8/4N1N1/8/8/8/6K1 w - - 0 1", "Ngf7#", "g5f7"},
+      {"6rk/6pp/8/4N1N1/8/8/8/6K1 w - - 0 1", "Nf7", "e5f7 g5f7"},
+      // Black castles and promotes alike.
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8"},
+      {"k7/8/8/8/8/8/3p2PP/7K b - - 0 1", "d1=R#", "d2d1r"},
+      // Text of no move at all.
+      {StartFen, "", ""},
+      {StartFen, "+", ""},
+      {StartFen, "Nf", ""},
+      {StartFen, "Nz3", ""},
+      {StartFen, "e9", ""},
+      {StartFen, "Ngg1f3", ""},
+      {StartFen, "O-O-O-O", ""},
+      {StartFen, "0000", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " \"" + c.san + "\"");
+    ASSERT_TRUE(load(c.fen));
+    EXPECT_EQ(named(c.san), c.moves);
+  }
+}
+
+// Reading back what the engine writes gives the move itself, for every legal
+// move of positions with castling, promotions, en passant and pins.
+TEST(SanToMoves, ReadsTheEnginesOwnNotation) {
+  const char *fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "4r1k1/8/R7/8/4R3/8/8/4K3 w - - 0 1",
+      "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/5p2/4K3 w - - 0 1",
+      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+      "4k2b/8/8/8/8/2Q5/8/K2Q4 w - - 0 1",
+  };
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(fen));
+    for (move m : legal_moves(&board())) {
+      char san[8];
+      move_to_san(&board(), m, san);
+      EXPECT_EQ(named(san), text(m)) << san;
+    }
+  }
+}
+
+}  // namespace
