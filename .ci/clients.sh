@@ -1,7 +1,7 @@
 #!/bin/sh
 # Real clients against the built engine: Debian's polyglot adapter from its
-# xboard side, the node-uci library from npm, and the match driver's PGN read
-# back by pgn-extract. Installs whatever of these is missing (node-uci only
+# xboard side, the node-uci library from npm, the match driver's PGN read
+# back by pgn-extract, and two games in which both sides ponder. Installs whatever of these is missing (node-uci only
 # into a temporary directory), and installs the engine there with
 # `cmake --install` for the clients to start. Exit status 1 when any check fails.
 #   .ci/clients.sh [build-dir]    (default build/, configured here if need be)
@@ -48,5 +48,8 @@ run() {
 run "polyglot (xboard protocol)" bash tests/clients/polyglot.sh "$engine"
 run "node-uci" env NODE_PATH="$tmp/node_modules" node tests/clients/node_uci.js "$engine"
 run "self-play PGN" sh tests/clients/selfplay_pgn.sh "$build"
+# Both sides ponder as under a GUI: "go ponder", then "ponderhit" or "stop".
+run "self-play with pondering" "$build/tools/selfplay" --engine1 "$engine" --engine2 "$engine" \
+  --games 2 --time 3000 --inc 30 --ponder
 echo "clients: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

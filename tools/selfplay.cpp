@@ -433,6 +433,7 @@ struct Game {
   std::string reason;                        // how it ended, for the report and the PGN
   std::string fault;                         // empty when the game was clean
   std::vector<std::string> san;
+  int ponders = 0, hits = 0;  // "go ponder" searches, and those ended by a ponderhit
   int first_move = 1;  // full-move number of the first ply
   bool black_first = false;
   int64_t elapsed_ms = 0;
@@ -539,6 +540,7 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
       engines[other].send(position + moves + " " + ponder[other].move);
       engines[other].send("go ponder " + clocks());
       ponder[other].active = true;
+      g->ponders++;
     }
 
     int64_t t0 = now_ms();
@@ -552,6 +554,7 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
       if (last == ponder[mover].move) {
         e.send("ponderhit");
         hit = true;
+        g->hits++;
       } else {
         // A miss: the pondering search is stopped and its move dropped.
         e.send("stop");
@@ -811,10 +814,12 @@ int main(int argc, char **argv) {
   for (int j = 0; j < std::min(s.jobs, s.games); j++) pool.emplace_back(worker);
   for (std::thread &t : pool) t.join();
 
-  int win = 0, draw = 0, loss = 0;
+  int win = 0, draw = 0, loss = 0, ponders = 0, hits = 0;
   std::vector<const Game *> faults;
   for (const Game &g : games) {
     if (!g.fault.empty()) faults.push_back(&g);
+    ponders += g.ponders;
+    hits += g.hits;
     if (g.result == "1/2-1/2") draw++;
     else if (g.result == (g.white == 0 ? "1-0" : "0-1")) win++;
     else if (g.result != "*") loss++;
@@ -823,6 +828,7 @@ int main(int argc, char **argv) {
          (long long)s.inc, (now_ms() - start) / 1000.0, std::min(s.jobs, s.games));
   printf("engine1 %s: +%d =%d -%d against engine2 %s\n", names[0].c_str(), win, draw, loss,
          names[1].c_str());
+  if (s.ponder) printf("pondering: %d searches, %d ended by a ponderhit\n", ponders, hits);
   printf("faults: %zu\n", faults.size());
   for (const Game *g : faults) printf("  game %d: %s\n", g->index + 1, g->fault.c_str());
   if (pgn) {

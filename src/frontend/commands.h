@@ -63,6 +63,10 @@ std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> 
 // the smallest one (or "movetime" when that is given too); a negative
 // increment counts as none.
 void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits);
+// "ponderhit": the pondering search becomes a timed one, its budgets (from
+// its own "go" line) counted from now; when it has already ended, its
+// "bestmove" is released. Outside a "go ponder", a message.
+void cmd_ponderhit();
 // The reply expected after best, for "bestmove ... ponder": the hash
 // table's move for the position after best when it is legal there, else the
 // first legal move; NoMove when there is none (a mate or stalemate) or best

@@ -169,10 +169,42 @@ bool PositionRefused = false;
 
 namespace {
 
+// A "go ponder" searches without a clock until "ponderhit" gives it the
+// budgets worked out from its own line, counted from the ponderhit.
+struct PonderState {
+  bool pondering = false;     // a "go ponder" runs and has had no ponderhit
+  bool searching = false;     // its search has not ended yet
+  SearchLimits *live = nullptr;  // the limits the search reads
+  SearchLimits budget{0, 0};  // what its clock parameters gave
+  bool hold = false;          // "infinite" was given too
+} Pondered;
+
 // The random sequence of the skill levels' choices, seeded once per process.
 uint64_t SkillState = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 
 }  // namespace
+
+void cmd_ponderhit() {
+  if (!Pondered.pondering) {
+    my_send("info string ponderhit(): no search is pondering\n");
+    return;
+  }
+  Pondered.pondering = false;
+  SearchLimits *l = Pondered.live;
+  l->hold = Pondered.hold;
+  if (!Pondered.searching) {
+    // The search has ended while pondering: its move is due now.
+    if (!l->hold) release_bestmove();
+    return;
+  }
+  int64_t elapsed = now_ms() - Control.start_clock;
+  auto from_now = [elapsed](int32_t budget) {
+    return budget == 0 ? 0 : int32_t(std::clamp<int64_t>(elapsed + budget, INT32_MIN, INT32_MAX));
+  };
+  l->time = from_now(Pondered.budget.time);
+  l->max_time = from_now(Pondered.budget.max_time);
+  Control.time_clock = l->time;
+}
 
 void cmd_go(const char *args) {
   hash_from_option();
@@ -180,6 +212,11 @@ void cmd_go(const char *args) {
   parse_go(args, &p);  // a bad parameter has had its message; search with the rest
   SearchLimits limits;
   go_limits(&p, B.turn, TimeBuffer, &limits);
+  if (p.ponder) {
+    Pondered = PonderState{true, true, &limits, limits, limits.hold};
+    limits.time = limits.max_time = 0;
+    limits.hold = true;  // until the ponderhit (or "stop")
+  }
   move best = NoMove;
   if (PositionRefused) {
     my_send("go(): no position to search, the last \"position\" was refused\n");
@@ -205,7 +242,9 @@ void cmd_go(const char *args) {
     Control.mate = 0;
     Control.multipv = 1;
   }
+  Pondered.searching = false;
   if (limits.hold) wait_for_release();
+  Pondered = PonderState{};
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);
   move reply = Ponder ? ponder_reply(&B, best) : NoMove;

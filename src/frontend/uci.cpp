@@ -58,6 +58,11 @@ bool do_stop(const char *) {
 
 bool do_quit(const char *) { return false; }
 
+bool do_ponderhit(const char *) {
+  cmd_ponderhit();
+  return true;
+}
+
 // Accepted and ignored: the engine prints nothing more in debug mode and
 // needs no registration.
 bool do_debug(const char *) { return true; }
@@ -139,6 +144,7 @@ const Command Commands[] = {
     {"perft", do_perft},
     {"debug", do_debug},
     {"register", do_register},
+    {"ponderhit", do_ponderhit},
 };
 
 // During a search these wait for "bestmove": they would change the board or

@@ -1,7 +1,8 @@
 // The engine driven by the node-uci client library, as a Node.js program
 // would: identity and options from the handshake, "Hash" set and listed
-// back, "go" on the clock in set positions, MultiPV and searchmoves, and an
-// infinite search ended by "stop".
+// back, "go" on the clock in set positions, MultiPV and searchmoves,
+// pondering ended by "ponderhit" and by "stop", and an infinite search ended
+// by "stop".
 //   NODE_PATH=<dir with node_modules/node-uci> node tests/clients/node_uci.js path/to/quillfeint
 'use strict'
 const { test, before, after } = require('node:test')
@@ -74,6 +75,32 @@ test('searchmoves: the reply is one of the listed moves', async () => {
   const result = await engine.go({ depth: 6, searchmoves: ['a2a3', 'h2h3'] })
   assert.ok(['a2a3', 'h2h3'].includes(result.bestmove), result.bestmove)
   for (const i of result.info.filter(i => i.pv)) assert.ok(/^(a2a3|h2h3)/.test(i.pv), i.pv)
+})
+
+test('go ponder waits for ponderhit, then answers with a ponder move', async () => {
+  await engine.setoption('Ponder', true)
+  await engine.position('startpos', ['e2e4', 'e7e5'])
+  let answered = false
+  const pending = engine.go({ ponder: true, wtime: 3000, btime: 3000 }).then(r => {
+    answered = true
+    return r
+  })
+  await new Promise(resolve => setTimeout(resolve, 400))
+  assert.equal(answered, false, 'bestmove before the ponderhit')
+  await engine.ponderhit()
+  const result = await pending
+  assert.match(result.bestmove, /^[a-h][1-8][a-h][1-8]$/)
+  assert.match(result.ponder, /^[a-h][1-8][a-h][1-8]$/)
+  await engine.setoption('Ponder', false)
+})
+
+test('go ponder ended by "stop"', async () => {
+  await engine.position('startpos', ['d2d4'])
+  engine.goInfinite({ ponder: true, wtime: 3000, btime: 3000 })
+  await new Promise(resolve => setTimeout(resolve, 200))
+  const result = await engine.stop()
+  assert.match(result.bestmove, /^[a-h][1-8][a-h][1-8]$/)
+  await engine.isready()
 })
 
 test('an infinite search ends with "stop" and a legal move', async () => {
