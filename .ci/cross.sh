@@ -185,24 +185,31 @@ PERFT_CASES=(
   "fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|5|89941194"
 )
 
+# The counts are asked one at a time through a pipe kept open, each after
+# the one before has come: a perft ends early on "quit" or the end of input,
+# as a search does, so nothing may follow the last request until its count.
 perft() {  # name
-  local log=$DIR/perft.log input="" expect="" got c pos depth count
+  local log=$DIR/perft.log expect="" got c pos depth count n=0 step=""
+  uci_start "$log" 900
   for c in "${PERFT_CASES[@]}"; do
     IFS='|' read -r pos depth count <<< "$c"
-    input+="position $pos$EOL""perft $depth$EOL"
+    n=$((n + 1))
+    uci_send "position $pos"
+    uci_send "perft $depth"
     expect+="perft($depth) = $count"$'\n'
+    if ! uci_wait_lines "$log" '^perft(' "$n" 600; then
+      step="no answer to perft $depth after position $pos"
+      break
+    fi
   done
-  input+="quit$EOL"
-  if ! printf '%b' "$input" | run 600 "$ENGINE" > "$log" 2>&1; then
-    fail "$1: perft"
-    show "$log"
-    return
-  fi
+  [ -z "$step" ] && uci_send quit
+  exec 7>&-
+  uci_exit 30
   got=$(tr -d '\r' < "$log" | grep -a '^perft(')$'\n'
-  if [ "$got" = "$expect" ]; then
+  if [ -z "$step" ] && [ "$got" = "$expect" ]; then
     pass "$1: perft, ${#PERFT_CASES[@]} positions to depth 5 or 6"
   else
-    fail "$1: perft totals"
+    fail "$1: perft totals${step:+: $step}"
     echo "expected:"
     printf '%s' "$expect"
     echo "got:"
@@ -215,11 +222,11 @@ perft() {  # name
 # on "quit"; a second engine must end its search and itself when its input
 # is closed during a search.
 UCI_PID=""
-uci_start() {  # log
+uci_start() {  # log [seconds the engine may run, 300 if not given]
   rm -f "$DIR/uci.in"
   mkfifo "$DIR/uci.in"
   : > "$1"
-  timeout -k 10 "$(limit 300)" "${RUNNER[@]}" "$ENGINE" > "$1" 2>&1 < "$DIR/uci.in" &
+  timeout -k 10 "$(limit "${2:-300}")" "${RUNNER[@]}" "$ENGINE" > "$1" 2>&1 < "$DIR/uci.in" &
   UCI_PID=$!
   exec 7> "$DIR/uci.in"
 }
@@ -234,6 +241,15 @@ uci_wait() {  # log pattern seconds
     sleep 0.1
   done
   uci_seen "$1" "$2"
+}
+uci_wait_lines() {  # log pattern count seconds: until count lines match
+  local i
+  for ((i = 0; i < $4 * 10; i++)); do
+    [ "$(tr -d '\r' < "$1" | grep -ac -- "$2")" -ge "$3" ] && return 0
+    kill -0 "$UCI_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(tr -d '\r' < "$1" | grep -ac -- "$2")" -ge "$3" ]
 }
 uci_exit() {  # seconds: the engine's exit status, or 124 if it is still running
   local i
