@@ -2,22 +2,32 @@
 # builds and runs every test, `make asan-test` runs them again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. `make web` builds the
 # WebAssembly engine and the page into build-web/, `make serve` serves it.
+#
+# On a Debian machine the build first installs what it lacks, as .ci/run
+# does (.ci/packages.sh): with apt-get when run as root, otherwise it names
+# the packages to install and stops.
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+# Looked up when CMake is run, after the packages step may have installed ninja.
+GENERATOR = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+# What the build and the tests need; ninja and Google Benchmark are optional.
+PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev
 
-.PHONY: all run test asan-test web serve clean
+.PHONY: all run test asan-test web serve clean packages
+
+packages:
+	@. .ci/packages.sh && need_packages $(PACKAGES)
 
 all: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-$(BUILD_DIR)/CMakeCache.txt:
+$(BUILD_DIR)/CMakeCache.txt: | packages
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 
-$(ASAN_DIR)/CMakeCache.txt:
+$(ASAN_DIR)/CMakeCache.txt: | packages
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DQF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 run: $(BUILD_DIR)/CMakeCache.txt

@@ -1,13 +1,36 @@
-# Sourced by the CI scripts: need_packages PKG... installs, with one
-# apt-get update, whichever of the Debian packages is not installed yet.
+# Sourced by the CI scripts and the Makefile. need_packages PKG... makes sure
+# the Debian packages are installed: as root it installs the missing ones
+# with one apt-get update; otherwise it names them in one line on standard
+# error and fails. A package written ?PKG is optional: installed with the
+# others as root, never a failure otherwise. A tool counts as installed when
+# its command is on the PATH (a cmake built from source, say), and a machine
+# without dpkg is left to the build to judge.
 need_packages() {
+  command -v dpkg >/dev/null 2>&1 || return 0
   missing=""
+  required=""
   for pkg in "$@"; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing="$missing $pkg"
+    optional=false
+    case $pkg in
+      \?*) optional=true; pkg=${pkg#\?} ;;
+    esac
+    dpkg -s "$pkg" >/dev/null 2>&1 && continue
+    case $pkg in
+      ninja-build) tool=ninja ;;
+      nodejs) tool=node ;;
+      make|cmake|g++|clang|valgrind|npm) tool=$pkg ;;
+      *) tool="" ;;
+    esac
+    [ -n "$tool" ] && command -v "$tool" >/dev/null 2>&1 && continue
+    missing="$missing $pkg"
+    $optional || required="$required $pkg"
   done
   [ -n "$missing" ] || return 0
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update || return 1
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+  if [ "$(id -u)" -ne 0 ]; then
+    [ -n "$required" ] || return 0
+    echo "missing Debian packages:$required (as root: apt-get install$required)" >&2
+    return 1
+  fi
+  apt-get update || return 1
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
