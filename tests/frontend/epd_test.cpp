@@ -191,8 +191,12 @@ TEST(EpdRunner, HashSizesOutsideTheRange) {
                    "command_line(): hash size \"hash=99999999999999999999\" is outside 1..8192, using 8192 MB"});
 #endif
   for (const auto &[arg, message] : cases) {
-    EngineProcess e(qf_test::memory_limited(1500, {fixture("epd_bare_kings.epd"), arg, "nodes=5000"}),
-                    "/bin/sh");
+    std::vector<std::string> args = {fixture("epd_bare_kings.epd"), arg, "nodes=5000"};
+#ifdef QF_SANITIZE
+    EngineProcess e(args);
+#else
+    EngineProcess e(qf_test::memory_limited(1500, args), "/bin/sh");
+#endif
     std::vector<std::string> lines = e.read_all(60000);
     EXPECT_EQ(e.wait_exit(), 0) << arg;
     ASSERT_GE(lines.size(), 2u) << arg;
