@@ -153,8 +153,8 @@ move ponder_reply(Board *b, move best) {
   if (best == NoMove) return NoMove;
   play(b, best);
   move reply = NoMove;
-  if (const TTEntry *e = tt_find(get_key(b)))
-    if (!(e->best == NoMove) && move_ok(b, e->best)) reply = e->best;
+  TTEntry e;
+  if (tt_probe(get_key(b), &e) && !(e.best == NoMove) && move_ok(b, e.best)) reply = e.best;
   if (reply == NoMove) {
     // Nothing in the table (a drawn or barely searched position): any legal
     // reply still lets the interface ponder.

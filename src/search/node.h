@@ -72,14 +72,15 @@ template <bool Quiescence>
     return true;
   }
 
-  if (TTEntry *e = tt_find(n->key)) {
-    if (!root && tt_cutoff(e, is_pv, depth, n->beta, ply)) {
-      tt_refresh(e);
-      n->value = score_from_tt(e->score, ply);
+  TTEntry e;
+  if (tt_probe(n->key, &e)) {
+    if (!root && tt_cutoff(&e, is_pv, depth, n->beta, ply)) {
+      tt_refresh(n->key);
+      n->value = score_from_tt(e.score, ply);
       return true;
     }
-    n->eval = e->eval;
-    if (Quiescence || e->depth >= 1) info->tt_move = e->best;
+    n->eval = e.eval;
+    if (Quiescence || e.depth >= 1) info->tt_move = e.best;
   } else {
     n->eval = b->st->checkers ? -INF : calc_eval(b, &w->pawns);
   }

@@ -39,8 +39,9 @@ bool reach_mate(MateWalk *w, int ply, int left) {
   const bool last = left == 1;
   if (left == 0 || (last && ((ply + 1) & 1) != w->parity)) return false;
   if (game_ply(b) >= GAME_STACK - 1 || --w->budget < 0) return false;
-  if (const TTEntry *e = tt_find(get_key(b))) {
-    move *t = std::find(list, end, e->best);
+  TTEntry e;
+  if (tt_probe(get_key(b), &e)) {
+    move *t = std::find(list, end, e.best);
     if (t != end) std::swap(*list, *t);
   }
   for (move *m = list; m < end; m++) {
@@ -62,10 +63,11 @@ int table_line(Board *b, move *line) {
   int played = 0;
   for (int i = 0; i < MAX_PLY; i++) {
     if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
-    TTEntry *e = tt_find(get_key(b));
-    if (!e || tt_type(e) != PV_NODE || !move_ok(b, e->best) || board_is_draw(b)) break;
-    line[played++] = e->best;
-    play(b, e->best);
+    TTEntry e;
+    if (!tt_probe(get_key(b), &e) || tt_type(&e) != PV_NODE || !move_ok(b, e.best) || board_is_draw(b))
+      break;
+    line[played++] = e.best;
+    play(b, e.best);
   }
   for (int i = played; i > 0; i--) undo(b);
   return played;

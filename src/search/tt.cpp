@@ -33,7 +33,7 @@ static uint64_t floor_pow2(uint64_t n) { return uint64_t(1) << (63 - std::countl
 // calloc.
 constexpr size_t HugePage = size_t(2) << 20;
 
-static TTEntry *map_entries(size_t bytes) {
+static TTSlot *map_entries(size_t bytes) {
   size_t len = bytes + HugePage;  // room to slide to the next boundary
   if (len < bytes) return nullptr;
   void *p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -44,7 +44,7 @@ static TTEntry *map_entries(size_t bytes) {
   size_t tail = len - (aligned - start) - bytes;
   if (tail) munmap(reinterpret_cast<void *>(aligned + bytes), tail);
   madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);  // a hint: failure is harmless
-  return reinterpret_cast<TTEntry *>(aligned);
+  return reinterpret_cast<TTSlot *>(aligned);
 }
 #endif
 
@@ -52,7 +52,7 @@ static TTEntry *map_entries(size_t bytes) {
 // first written, and each first write stalls. Writing one zero into every
 // page now makes the whole table resident while nobody's clock runs, instead
 // of in the search's first nodes.
-static void make_resident(TTEntry *table, size_t bytes) {
+static void make_resident(TTSlot *table, size_t bytes) {
   volatile char *p = reinterpret_cast<volatile char *>(table);
   for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
   if (bytes) p[bytes - 1] = 0;
@@ -87,24 +87,24 @@ static bool memory_for(uint64_t bytes) {
 
 // A zeroed, resident array of count entries, or null when the machine cannot
 // give it (including sizes beyond the address space of a 32-bit build).
-static TTEntry *alloc_entries(uint64_t count, size_t *mapped) {
+static TTSlot *alloc_entries(uint64_t count, size_t *mapped) {
   *mapped = 0;
-  if (count > SIZE_MAX / sizeof(TTEntry) || !memory_for(count * sizeof(TTEntry))) return nullptr;
-  size_t bytes = size_t(count) * sizeof(TTEntry);
-  TTEntry *t = nullptr;
+  if (count > SIZE_MAX / sizeof(TTSlot) || !memory_for(count * sizeof(TTSlot))) return nullptr;
+  size_t bytes = size_t(count) * sizeof(TTSlot);
+  TTSlot *t = nullptr;
 #if defined(__linux__)
   if (bytes >= HugePage) {
     t = map_entries(bytes);
     if (t) *mapped = bytes;
   } else
 #endif
-    t = static_cast<TTEntry *>(calloc(size_t(count), sizeof(TTEntry)));
+    t = static_cast<TTSlot *>(calloc(size_t(count), sizeof(TTSlot)));
   if (t) make_resident(t, bytes);
   return t;
 }
 
 // Gives back a table from alloc_entries; mapped is what it set.
-static void free_entries(TTEntry *table, size_t mapped) {
+static void free_entries(TTSlot *table, size_t mapped) {
 #if defined(__linux__)
   if (mapped) {
     munmap(table, mapped);
@@ -116,7 +116,7 @@ static void free_entries(TTEntry *table, size_t mapped) {
 }
 
 bool tt_alloc(uint64_t bytes) {
-  uint64_t want = bytes < sizeof(TTEntry) ? 0 : floor_pow2(bytes / sizeof(TTEntry));
+  uint64_t want = bytes < sizeof(TTSlot) ? 0 : floor_pow2(bytes / sizeof(TTSlot));
   if (want == TT.count) return true;
   if (want == 0) {
     tt_free();
@@ -129,9 +129,9 @@ bool tt_alloc(uint64_t bytes) {
   for (uint64_t count = want; count > 0; count >>= 1) {
     if (count == TT.count) return false;
     size_t mapped;
-    TTEntry *table = alloc_entries(count, &mapped);
+    TTSlot *table = alloc_entries(count, &mapped);
     if (!table) continue;
-    if (TT.table) memcpy(table, TT.table, size_t(std::min(count, TT.count)) * sizeof(TTEntry));
+    if (TT.table) memcpy(table, TT.table, size_t(std::min(count, TT.count)) * sizeof(TTSlot));
     free_entries(TT.table, mapped_bytes);
     mapped_bytes = mapped;
     TT.table = table;
@@ -142,7 +142,7 @@ bool tt_alloc(uint64_t bytes) {
 }
 
 void tt_clear() {
-  if (TT.table) memset(TT.table, 0, size_t(TT.count) * sizeof(TTEntry));
+  if (TT.table) memset(TT.table, 0, size_t(TT.count) * sizeof(TTSlot));
 }
 
 void tt_free() {
@@ -154,13 +154,22 @@ void tt_free() {
 
 void tt_write(uint64_t key, int score, int eval, int type, int depth, move best) {
   if (TT.count == 0) return;
-  TTEntry *e = &TT.table[key & (TT.count - 1)];
-  if ((e->key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) && e->depth > depth && e->date == TT.date)
+  TTSlot *slot = tt_slot(key);
+  TTEntry e = tt_read(slot);
+  if ((e.key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) && e.depth > depth && e.date == TT.date)
     return;
-  e->key_type = (key & TT_KEY_MASK) | uint64_t(type) << 62;
-  e->eval = int16_t(eval);
-  e->score = int16_t(score);
-  e->best = best;
-  e->depth = int8_t(depth);
-  e->date = TT.date;
+  e.key_type = (key & TT_KEY_MASK) | uint64_t(type) << 62;
+  e.eval = int16_t(eval);
+  e.score = int16_t(score);
+  e.best = best;
+  e.depth = int8_t(depth);
+  e.date = TT.date;
+  tt_put(slot, e);
+}
+
+void tt_refresh(uint64_t key) {
+  TTEntry e;
+  if (!tt_probe(key, &e)) return;
+  e.date = TT.date;
+  tt_put(tt_slot(key), e);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "core/types.h"
@@ -14,7 +16,7 @@ constexpr int INF = 32767;
 constexpr int MAX_PLY = 128;
 constexpr int MATE_BOUND = MATE - MAX_PLY;  // |score| >= this is a mate score
 
-// One entry, 16 bytes:
+// One entry as a search reads it, 16 bytes:
 //   word 0 bits 0-61  key    low 62 bits of the position key
 //   word 0 bits 62-63 type   PV_NODE, ALL_NODE or CUT_NODE
 //   eval   static evaluation (-INF when the node was in check)
@@ -22,7 +24,7 @@ constexpr int MATE_BOUND = MATE - MAX_PLY;  // |score| >= this is a mate score
 //   best   best move, NoMove when none
 //   depth  remaining depth of the writer (0 or -1 for the quiescence search)
 //   date   generation of the search that wrote or refreshed it
-// An all-zero entry is an empty slot.
+// An all-zero entry is an empty slot. The table holds each entry as a TTSlot.
 struct TTEntry {
   uint64_t key_type;
   int16_t eval;
@@ -36,9 +38,20 @@ static_assert(sizeof(TTEntry) == 16);
 constexpr uint64_t TT_KEY_MASK = (uint64_t(1) << 62) - 1;
 inline int tt_type(const TTEntry *e) { return int(e->key_type >> 62); }
 
+// A stored entry: data is word 1 of the TTEntry (eval to date), check is its
+// word 0 (key and type) exclusive-or data. Threads read and write the two
+// words without a lock, so a slot may hold the halves of two different
+// writes; check then no longer matches the key and the slot reads as another
+// position's. An all-zero slot is the all-zero entry.
+struct TTSlot {
+  uint64_t check;
+  uint64_t data;
+};
+static_assert(sizeof(TTSlot) == sizeof(TTEntry));
+
 struct TTable {
   uint64_t count;   // entries, a power of two; 0 before allocation and after tt_free
-  TTEntry *table;   // null when count is 0
+  TTSlot *table;    // null when count is 0
   uint8_t date;     // generation of the current search
 };
 
@@ -54,18 +67,51 @@ bool tt_alloc(uint64_t bytes);
 void tt_clear();
 void tt_free();
 inline void tt_newsearch() { TT.date++; }
-inline void tt_refresh(TTEntry *e) { e->date = TT.date; }
+
+// One word of a slot, read or written whole; relaxed: a slot publishes
+// nothing else.
+inline uint64_t tt_load(uint64_t *w) { return std::atomic_ref<uint64_t>(*w).load(std::memory_order_relaxed); }
+inline void tt_store(uint64_t *w, uint64_t v) {
+  std::atomic_ref<uint64_t>(*w).store(v, std::memory_order_relaxed);
+}
+
+// The entry of a slot, decoded from a copy of its two words.
+inline TTEntry tt_read(TTSlot *s) {
+  uint64_t data = tt_load(&s->data), check = tt_load(&s->check);
+  struct Words {
+    uint64_t w[2];
+  };
+  return std::bit_cast<TTEntry>(Words{{check ^ data, data}});
+}
+
+// Stores an entry into a slot.
+inline void tt_put(TTSlot *s, const TTEntry &e) {
+  struct Words {
+    uint64_t w[2];
+  };
+  Words v = std::bit_cast<Words>(e);
+  tt_store(&s->check, v.w[0] ^ v.w[1]);
+  tt_store(&s->data, v.w[1]);
+}
+
+inline TTSlot *tt_slot(uint64_t key) { return &TT.table[key & (TT.count - 1)]; }
+
+// Copies the slot of key into *e and returns whether the copy holds this
+// position (its key, validated after the copy was made). False on a table
+// of zero entries.
+inline bool tt_probe(uint64_t key, TTEntry *e) {
+  if (TT.count == 0) return false;
+  *e = tt_read(tt_slot(key));
+  return (e->key_type & TT_KEY_MASK) == (key & TT_KEY_MASK);
+}
+
+// Marks the entry of key, if its slot still holds it, as used by the current
+// search.
+void tt_refresh(uint64_t key);
 
 // Stores a result; an entry of the same position stays when it is deeper and
 // from the current search. Does nothing on a table of zero entries.
 void tt_write(uint64_t key, int score, int eval, int type, int depth, move best);
-
-// The slot's entry if it holds this position, else null.
-inline TTEntry *tt_find(uint64_t key) {
-  if (TT.count == 0) return nullptr;
-  TTEntry *e = &TT.table[key & (TT.count - 1)];
-  return (e->key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) ? e : nullptr;
-}
 
 // Root-relative search score to the node-relative form stored at this ply.
 inline int score_to_tt(int score, int ply) {

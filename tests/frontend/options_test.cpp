@@ -19,6 +19,11 @@
 
 namespace {
 
+bool tt_holds(uint64_t key) {
+  TTEntry e;
+  return tt_probe(key, &e);
+}
+
 // Every test starts from the defaults and without a hash table.
 class OptionTest : public ::testing::Test {
  protected:
@@ -168,8 +173,8 @@ TEST_F(OptionTest, UcinewgameClearsTheTableOnlyWithAutoClearHash) {
     tt_write(0x5555, 17, 0, PV_NODE, 3, make_move(E2, E4));
     tt_write(0xAAAA, 18, 0, CUT_NODE, 4, make_move(D2, D4));
     EXPECT_TRUE(run_command("ucinewgame"));
-    EXPECT_EQ(tt_find(0x5555) == nullptr, clear);
-    EXPECT_EQ(tt_find(0xAAAA) == nullptr, clear);
+    EXPECT_EQ(!tt_holds(0x5555), clear);
+    EXPECT_EQ(!tt_holds(0xAAAA), clear);
     EXPECT_EQ(TT.count, 65536u);
   }
 }
@@ -207,7 +212,7 @@ TEST_F(OptionTest, ClearHashEmptiesTheHashPawnAndHistoryTables) {
   w->pawns.slot[7].key = 0x77;
   w->history.h[WHITE][PAWN][E4] = 55;
   EXPECT_TRUE(run_command("setoption name Clear Hash"));
-  EXPECT_EQ(tt_find(0x5555), nullptr);
+  EXPECT_FALSE(tt_holds(0x5555));
   EXPECT_EQ(TT.count, 65536u);  // the size stays
   EXPECT_EQ(w->pawns.slot[7].key, 0u);
   EXPECT_EQ(w->history.h[WHITE][PAWN][E4], 0);
@@ -270,7 +275,7 @@ TEST(OptionAlloc, TableThatCannotBeHadKeepsTheLargestThatCan) {
   EXPECT_FALSE(got);
   EXPECT_GE(TT.count, uint64_t(65536));
   EXPECT_EQ(TT.count & (TT.count - 1), 0u);
-  ASSERT_NE(tt_find(0x4242), nullptr);
+  ASSERT_TRUE(tt_holds(0x4242));
   tt_free();
 #endif
 }

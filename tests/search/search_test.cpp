@@ -179,13 +179,13 @@ TEST_F(SearchTest, MateLineNeedsNoTableAndLeavesItAlone) {
     SCOPED_TRACE(std::string(c.fen) + " plies " + std::to_string(c.plies));
     ASSERT_TRUE(load(&b, c.fen));
     tt_clear();
-    std::vector<TTEntry> table(TT.table, TT.table + TT.count);
+    std::vector<TTSlot> table(TT.table, TT.table + TT.count);
     BoardSnapshot before = take_snapshot(&b);
     move line[MAX_PLY];
     int score = c.plies % 2 ? MATE - c.plies : c.plies - MATE;
     int n = mate_line(&b, score, line);
     EXPECT_TRUE(board_restored(&b, before));
-    EXPECT_EQ(std::memcmp(table.data(), TT.table, table.size() * sizeof(TTEntry)), 0);
+    EXPECT_EQ(std::memcmp(table.data(), TT.table, table.size() * sizeof(TTSlot)), 0);
     if (!c.exists) {
       EXPECT_EQ(n, 0);
       continue;
@@ -505,7 +505,8 @@ TEST_F(NodeTest, QuiescenceEndings) {
   for (int depth : {0, -1}) {
     tt_clear();
     EXPECT_EQ(qsearch(w, -INF, INF, depth, 1, true, stack + 1), eval);
-    EXPECT_EQ(tt_find(get_key(&w->board)), nullptr);
+    TTEntry e;
+    EXPECT_FALSE(tt_probe(get_key(&w->board), &e));
   }
 
   // Stalemate is not seen here either: no capture, so stand pat.

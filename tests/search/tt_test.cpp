@@ -24,6 +24,19 @@ class TTTest : public ::testing::Test {
 const move E2E4 = make_move(E2, E4);
 const move G1F3 = make_move(G1, F3);
 
+// Whether the table holds key.
+bool held(uint64_t key) {
+  TTEntry e;
+  return tt_probe(key, &e);
+}
+
+// The entry of key; an all-zero one when the table does not hold it.
+TTEntry entry(uint64_t key) {
+  TTEntry e{};
+  if (!tt_probe(key, &e)) e = TTEntry{};
+  return e;
+}
+
 TEST_F(TTTest, SizeIsLargestPowerOfTwoOfEntriesThatFits) {
   struct {
     uint64_t bytes;
@@ -72,8 +85,8 @@ TEST_F(TTTest, TableIsResidentOnceAllocated) {
 TEST_F(TTTest, ZeroEntryTableIsNeverTouched) {
   tt_alloc(15);
   tt_write(0x1234, 5, 6, PV_NODE, 3, E2E4);
-  EXPECT_EQ(tt_find(0x1234), nullptr);
-  EXPECT_EQ(tt_find(0), nullptr);  // an empty slot would match key 0
+  EXPECT_FALSE(held(0x1234));
+  EXPECT_FALSE(held(0));  // an empty slot would match key 0
   tt_clear();
   EXPECT_EQ(TT.table, nullptr);
 }
@@ -83,30 +96,32 @@ TEST_F(TTTest, WriteStoresEveryFieldAndFindMatchesLow62Bits) {
   TT.date = 7;
   const uint64_t key = 0x0123456789abcdefULL;
   tt_write(key, -250, 31, CUT_NODE, 9, G1F3);
-  const TTEntry *e = tt_find(key);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->key_type, (key & TT_KEY_MASK) | uint64_t(CUT_NODE) << 62);
-  EXPECT_EQ(tt_type(e), CUT_NODE);
-  EXPECT_EQ(e->score, -250);
-  EXPECT_EQ(e->eval, 31);
-  EXPECT_EQ(e->best, G1F3);
-  EXPECT_EQ(e->depth, 9);
-  EXPECT_EQ(e->date, 7);
+  TTEntry e;
+  ASSERT_TRUE(tt_probe(key, &e));
+  EXPECT_EQ(e.key_type, (key & TT_KEY_MASK) | uint64_t(CUT_NODE) << 62);
+  EXPECT_EQ(tt_type(&e), CUT_NODE);
+  EXPECT_EQ(e.score, -250);
+  EXPECT_EQ(e.eval, 31);
+  EXPECT_EQ(e.best, G1F3);
+  EXPECT_EQ(e.depth, 9);
+  EXPECT_EQ(e.date, 7);
   // Bits 62 and 63 are not part of the stored key: the same position.
-  EXPECT_EQ(tt_find(key ^ (uint64_t(3) << 62)), e);
+  TTEntry same;
+  ASSERT_TRUE(tt_probe(key ^ (uint64_t(3) << 62), &same));
+  EXPECT_EQ(std::memcmp(&same, &e, sizeof e), 0);
   // Same slot, other position.
-  EXPECT_EQ(tt_find(key ^ (uint64_t(1) << 40)), nullptr);
+  EXPECT_FALSE(held(key ^ (uint64_t(1) << 40)));
 }
 
 TEST_F(TTTest, SameSizeTwiceKeepsEntries) {
   tt_alloc(1 << 20);
   tt_write(42, 1, 2, PV_NODE, 4, E2E4);
-  TTEntry *before = tt_find(42);
+  const TTSlot *before = TT.table;
   EXPECT_TRUE(tt_alloc(1 << 20));
-  EXPECT_EQ(tt_find(42), before);
+  EXPECT_EQ(TT.table, before);
   EXPECT_TRUE(tt_alloc((1 << 20) + 15));  // rounds to the same count
-  ASSERT_NE(tt_find(42), nullptr);
-  EXPECT_EQ(tt_find(42)->depth, 4);
+  ASSERT_TRUE(held(42));
+  EXPECT_EQ(entry(42).depth, 4);
 }
 
 TEST_F(TTTest, GrowingKeepsOldSlotsAndZeroesNewOnes) {
@@ -117,21 +132,21 @@ TEST_F(TTTest, GrowingKeepsOldSlotsAndZeroesNewOnes) {
   tt_write(high, 20, 0, PV_NODE, 5, G1F3);
   ASSERT_TRUE(tt_alloc(2 << 20));
   ASSERT_EQ(TT.count, 131072u);
-  ASSERT_NE(tt_find(low), nullptr);
-  EXPECT_EQ(tt_find(low)->score, 10);
-  EXPECT_EQ(tt_find(high), nullptr);               // its slot is now a new, empty one
-  EXPECT_EQ(TT.table[0x5678].score, 20);           // the old slot is still there
-  static const TTEntry zero{};
+  ASSERT_TRUE(held(low));
+  EXPECT_EQ(entry(low).score, 10);
+  EXPECT_FALSE(held(high));                         // its slot is now a new, empty one
+  EXPECT_EQ(tt_read(&TT.table[0x5678]).score, 20);  // the old slot is still there
+  static const TTSlot zero{};
   for (uint64_t i = 65536; i < TT.count; i++)
     ASSERT_EQ(memcmp(&TT.table[i], &zero, sizeof zero), 0) << "slot " << i;
 
   // Shrinking back keeps the entries that fall in the smaller table.
   tt_write(high, 30, 0, PV_NODE, 5, G1F3);
   ASSERT_TRUE(tt_alloc(1 << 20));
-  ASSERT_NE(tt_find(low), nullptr);
-  EXPECT_EQ(tt_find(low)->score, 10);
-  ASSERT_NE(tt_find(high), nullptr);  // the old write sits in the surviving half
-  EXPECT_EQ(tt_find(high)->score, 20);
+  ASSERT_TRUE(held(low));
+  EXPECT_EQ(entry(low).score, 10);
+  ASSERT_TRUE(held(high));  // the old write sits in the surviving half
+  EXPECT_EQ(entry(high).score, 20);
 }
 
 TEST_F(TTTest, ClearEmptiesAndFreeReleases) {
@@ -139,7 +154,7 @@ TEST_F(TTTest, ClearEmptiesAndFreeReleases) {
   tt_write(99, 1, 1, ALL_NODE, 2, E2E4);
   tt_clear();
   EXPECT_EQ(TT.count, 65536u);
-  EXPECT_EQ(tt_find(99), nullptr);
+  EXPECT_FALSE(held(99));
   tt_free();
   EXPECT_EQ(TT.count, 0u);
   EXPECT_EQ(TT.table, nullptr);
@@ -152,9 +167,13 @@ TEST_F(TTTest, DateWrapsAndRefreshMarksCurrent) {
   tt_alloc(1 << 20);
   tt_write(5, 0, 0, PV_NODE, 1, E2E4);
   tt_newsearch();
-  TTEntry *e = tt_find(5);
-  tt_refresh(e);
-  EXPECT_EQ(e->date, 1);
+  EXPECT_EQ(entry(5).date, 0);
+  tt_refresh(5);
+  EXPECT_EQ(entry(5).date, 1);
+  tt_refresh(5 | uint64_t(1) << 40);  // another position of the slot: not marked
+  tt_newsearch();
+  tt_refresh(5 | uint64_t(1) << 40);
+  EXPECT_EQ(entry(5).date, 1);
 }
 
 // An entry of the same position survives only when deeper and from the
@@ -183,12 +202,31 @@ TEST_F(TTTest, ReplacementRule) {
     tt_write(key, 111, 0, CUT_NODE, 6, E2E4);
     if (c.new_search) tt_newsearch();
     tt_write(c.new_key, 222, 0, ALL_NODE, c.new_depth, G1F3);
-    const TTEntry *e = &TT.table[key & (TT.count - 1)];
-    EXPECT_EQ(e->score, c.replaced ? 222 : 111);
-    EXPECT_EQ(e->depth, c.replaced ? c.new_depth : 6);
-    EXPECT_EQ(tt_type(e), c.replaced ? ALL_NODE : CUT_NODE);
-    EXPECT_EQ(e->date, TT.date);
+    TTEntry e;
+    ASSERT_TRUE(tt_probe(c.replaced ? c.new_key : key, &e));
+    EXPECT_EQ(e.score, c.replaced ? 222 : 111);
+    EXPECT_EQ(e.depth, c.replaced ? c.new_depth : 6);
+    EXPECT_EQ(tt_type(&e), c.replaced ? ALL_NODE : CUT_NODE);
+    EXPECT_EQ(e.date, TT.date);
   }
+}
+
+// A slot holding the halves of two writes of different positions (two
+// threads writing it at once) is read as neither of them.
+TEST_F(TTTest, SlotWithHalvesOfTwoWritesHoldsNeitherPosition) {
+  tt_alloc(1 << 20);
+  const uint64_t a = 0x1111000, b = a | uint64_t(1) << 45;  // same slot
+  tt_write(a, 50, 1, PV_NODE, 7, E2E4);
+  TTSlot first = TT.table[a & (TT.count - 1)];
+  tt_write(b, -80, 2, CUT_NODE, 3, G1F3);
+  TTSlot second = TT.table[a & (TT.count - 1)];
+  for (TTSlot torn : {TTSlot{first.check, second.data}, TTSlot{second.check, first.data}}) {
+    TT.table[a & (TT.count - 1)] = torn;
+    EXPECT_FALSE(held(a));
+    EXPECT_FALSE(held(b));
+  }
+  TT.table[a & (TT.count - 1)] = second;
+  EXPECT_TRUE(held(b));
 }
 
 TEST(TTScore, MateScoresAreStoredRelativeToTheNode) {
