@@ -86,9 +86,13 @@ uint64_t bench_positions(Board *b, int depth) {
 void benchmark(uint64_t hash_bytes) {
   bench_alloc_hash("benchmark", hash_bytes);
   Control.verbose = false;
+  // Processor time with one thread; with more, the processor time of all of
+  // them says nothing of the speed, so the wall clock.
+  const bool wall = thread_count() > 1;
   std::clock_t start = std::clock();
+  int64_t start_ms = now_ms();
   uint64_t total = bench_positions(&BenchBoard, 0);
-  double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+  double seconds = wall ? double(now_ms() - start_ms) / 1000 : double(std::clock() - start) / CLOCKS_PER_SEC;
   printf("nodes = %llu\ttime = %f\n", (unsigned long long)total, seconds);
   tt_free();
 }
@@ -139,6 +143,13 @@ CommandLine parse_command_line(int argc, char **argv) {
         continue;
       }
       cl.nodes = v;
+    } else if ((p = std::strstr(a, "threads="))) {
+      if (!read_number(p + 8, &v)) {
+        unusable(a, "thread count");
+        cl.threads = CommandLine{}.threads;
+        continue;
+      }
+      cl.threads = v < 1 ? 1 : v > uint64_t(MAX_THREADS) ? MAX_THREADS : int(v);
     }
   }
   return cl;
@@ -156,6 +167,7 @@ int command_line(int argc, char **argv) {
   }
   for (const std::string &m : cl.unusable) my_send("%s, using the default\n", m.c_str());
   for (const std::string &m : cl.clamped) my_send("%s\n", m.c_str());
+  set_threads(cl.threads);
   if (bench)
     benchmark(cl.hash_bytes);
   else

@@ -11,16 +11,31 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
+namespace {
+
+void on_hash(const char *value);
+void on_threads(const char *value);
+void on_verbose(const char *) { Control.verbose = option_get_bool("Verbose"); }
+void on_auto_clear(const char *) { AutoClearHash = option_get_bool("AutoClearHash"); }
+void on_time_buffer(const char *) { TimeBuffer = option_get_int("TimeBuffer"); }
+void on_ponder(const char *) { Ponder = option_get_bool("Ponder"); }
+void on_clear_hash(const char *) { clear_hash(); }
+void on_multipv(const char *);
+void on_skill(const char *);
+
+}  // namespace
+
 OptionRecord Option[] = {
-    {"Hash", "32", "spin", "min 1 max 8192", nullptr},
-    {"Verbose", "true", "check", nullptr, nullptr},
-    {"AutoClearHash", "false", "check", nullptr, nullptr},
-    {"TimeBuffer", "100", "spin", "min 0 max 5000", nullptr},
-    {"Ponder", "false", "check", nullptr, nullptr},
-    {"MultiPV", "1", "spin", "min 1 max 256", nullptr},
-    {"Skill Level", "20", "spin", "min 0 max 20", nullptr},
-    {"Clear Hash", "", "button", nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Hash", "32", "spin", "min 1 max 8192", true, on_hash},
+    {"Threads", "1", "spin", "min 1 max 256", true, on_threads},
+    {"Verbose", "true", "check", nullptr, false, on_verbose},
+    {"AutoClearHash", "false", "check", nullptr, false, on_auto_clear},
+    {"TimeBuffer", "100", "spin", "min 0 max 5000", false, on_time_buffer},
+    {"Ponder", "false", "check", nullptr, false, on_ponder},
+    {"MultiPV", "1", "spin", "min 1 max 256", false, on_multipv},
+    {"Skill Level", "20", "spin", "min 0 max 20", false, on_skill},
+    {"Clear Hash", "", "button", nullptr, true, on_clear_hash},
+    {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
 bool AutoClearHash = false;
@@ -29,13 +44,20 @@ bool Ponder = false;
 int MultiPV = 1;
 int SkillLevel = 20;
 
+namespace {
+
 // The option's integer brought into lo..hi; the stored text becomes that
 // number, so that "uci" lists the value in use.
-static int clamped_option(const char *name, int lo, int hi) {
+int clamped_option(const char *name, int lo, int hi) {
   int v = std::clamp(option_get_int(name), lo, hi);
   option_set(name, std::to_string(v).c_str());
   return v;
 }
+
+void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }
+void on_skill(const char *) { SkillLevel = clamped_option("Skill Level", 0, 20); }
+
+}  // namespace
 
 char *my_strdup(const char *text) {
   size_t n = strlen(text) + 1;
@@ -51,7 +73,7 @@ void string_set(char **slot, const char *text) {
   *slot = copy;
 }
 
-static OptionRecord *option_find(const char *name) {
+OptionRecord *option_find(const char *name) {
   for (OptionRecord *o = Option; o->name; o++)
     if (strcmp(o->name, name) == 0) return o;
   return nullptr;
@@ -159,37 +181,40 @@ void clear_hash() {
   clear_worker_tables();
 }
 
+namespace {
+
+// The stored text becomes the size in use, so that "uci" lists it.
+void on_hash(const char *value) {
+  int mb = hash_megabytes();
+  if (mb != option_get_int("Hash"))
+    my_send("setoption(): Hash value \"%s\" is outside %d..%d, using %d MB\n", value, HASH_MIN_MB,
+            HASH_MAX_MB, mb);
+  option_set("Hash", std::to_string(mb).c_str());
+  FailedHashMb = 0;  // asked again: try again
+  hash_from_option();
+}
+
+// As for Hash: a count outside the range is brought into it and said so.
+void on_threads(const char *value) {
+  int n = option_get_int("Threads");
+  int used = n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n;
+  if (used != n)
+    my_send("setoption(): Threads value \"%s\" is outside 1..%d, using %d\n", value, MAX_THREADS, used);
+  option_set("Threads", std::to_string(used).c_str());
+  set_threads(used);
+}
+
+}  // namespace
+
 void cmd_setoption(const char *args) {
   std::string button;
   if (setoption_button(args, &button)) {
-    if (button == "Clear Hash") clear_hash();
+    option_find(button.c_str())->on_change("");
     return;
   }
   std::string line(args);  // the name is cut in place; args belongs to the caller
   char *name, *value;
   if (!setoption_parse(line.data(), &name, &value)) return;
   if (!option_set(name, value)) return;
-
-  if (strcmp(name, "Hash") == 0) {
-    // The stored text becomes the size in use, so that "uci" lists it.
-    int mb = hash_megabytes();
-    if (mb != option_get_int("Hash"))
-      my_send("setoption(): Hash value \"%s\" is outside %d..%d, using %d MB\n", value, HASH_MIN_MB,
-              HASH_MAX_MB, mb);
-    option_set("Hash", std::to_string(mb).c_str());
-    FailedHashMb = 0;  // asked again: try again
-    hash_from_option();
-  } else if (strcmp(name, "Verbose") == 0) {
-    Control.verbose = option_get_bool("Verbose");
-  } else if (strcmp(name, "AutoClearHash") == 0) {
-    AutoClearHash = option_get_bool("AutoClearHash");
-  } else if (strcmp(name, "TimeBuffer") == 0) {
-    TimeBuffer = option_get_int("TimeBuffer");
-  } else if (strcmp(name, "Ponder") == 0) {
-    Ponder = option_get_bool("Ponder");
-  } else if (strcmp(name, "MultiPV") == 0) {
-    MultiPV = clamped_option("MultiPV", 1, 256);
-  } else if (strcmp(name, "Skill Level") == 0) {
-    SkillLevel = clamped_option("Skill Level", 0, 20);
-  }
+  option_find(name)->on_change(value);
 }

@@ -7,17 +7,21 @@
 
 // One setting. value is a heap copy owned by the table, null until
 // option_init; range is written after the value in the listing, or null.
+// on_change refreshes what the setting drives once "setoption" has stored
+// a value (given the text as it came); waits: during a search "setoption"
+// of this one waits for "bestmove", since it changes tables the search uses.
 struct OptionRecord {
   const char *name;
   const char *default_value;
   const char *type;
   const char *range;
-  char *value;
+  bool waits;
+  void (*on_change)(const char *value);
+  char *value = nullptr;
 };
 
-// Hash, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill Level,
-// Clear Hash, then a
-// record whose name is null. A button ("Clear Hash") has no value to keep:
+// Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
+// Level, Clear Hash, then a record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 
@@ -35,6 +39,8 @@ char *my_strdup(const char *text);
 // Frees the text in *slot (null is fine) and stores a copy of text there.
 void string_set(char **slot, const char *text);
 
+// The record named exactly name, or null.
+OptionRecord *option_find(const char *name);
 // Stores a copy of value in the record named exactly name; false when there
 // is no such record (nothing is stored then).
 bool option_set(const char *name, const char *value);

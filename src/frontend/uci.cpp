@@ -148,8 +148,8 @@ const Command Commands[] = {
 };
 
 // During a search these wait for "bestmove": they would change the board or
-// the tables the search is using ("Clear Hash" empties them). During a
-// perft "eval" waits too: the board is somewhere inside the count's tree.
+// the tables or threads the search is using (the options marked so). During
+// a perft "eval" waits too: the board is somewhere inside the count's tree.
 bool must_wait(const char *token, const char *args) {
   if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
       strcmp(token, "ucinewgame") == 0)
@@ -157,10 +157,12 @@ bool must_wait(const char *token, const char *args) {
   if (PerftRunning && strcmp(token, "eval") == 0) return true;
   if (strcmp(token, "setoption") != 0) return false;
   std::string button;
-  if (setoption_button(args, &button)) return true;
+  if (setoption_button(args, &button)) return option_find(button.c_str())->waits;
   std::string copy(args);
   char *name, *value;
-  return setoption_parse(copy.data(), &name, &value) && strcmp(name, "Hash") == 0;
+  if (!setoption_parse(copy.data(), &name, &value)) return false;
+  const OptionRecord *o = option_find(name);
+  return o && o->waits;
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ struct ArgsCase {
   int time;
   uint64_t nodes;
   size_t unusable = 0, clamped = 0;  // messages of each kind
+  int threads = 1;
 };
 
 TEST(CommandLine, DefaultsAndOverrides) {
@@ -140,6 +141,11 @@ TEST(CommandLine, DefaultsAndOverrides) {
       {{"x.epd", "hash=0"}, 1, 1000, 0, 0, 1},
       {{"x.epd", "hash=8192", "hash=1"}, 1, 1000, 0},
       {{"hash=4", "time=3"}, 32, 3, 0},  // the first argument is never a setting
+      // Thread counts are brought into 1..256 without a message.
+      {{"bench", "threads=4"}, 32, 1000, 0, 0, 0, 4},
+      {{"bench", "threads=0"}, 32, 1000, 0, 0, 0, 1},
+      {{"bench", "threads=100000"}, 32, 1000, 0, 0, 0, 256},
+      {{"bench", "threads=x"}, 32, 1000, 0, 1, 0, 1},
   };
   for (const ArgsCase &c : cases) {
     std::vector<std::string> words = {"quillfeint"};
@@ -153,6 +159,7 @@ TEST(CommandLine, DefaultsAndOverrides) {
     EXPECT_EQ(cl.nodes, c.nodes) << what;
     EXPECT_EQ(cl.unusable.size(), c.unusable) << what;
     EXPECT_EQ(cl.clamped.size(), c.clamped) << what;
+    EXPECT_EQ(cl.threads, c.threads) << what;
   }
 }
 

@@ -249,8 +249,8 @@ TEST_F(OptionTest, PonderFlag) {
 }
 
 TEST_F(OptionTest, GetterOfAnUnknownNameEndsTheProgram) {
-  EXPECT_EXIT(option_get_int("Threads"), testing::ExitedWithCode(1),
-              "option_get\\(\\): unknown option \"Threads\"");
+  EXPECT_EXIT(option_get_int("Cores"), testing::ExitedWithCode(1),
+              "option_get\\(\\): unknown option \"Cores\"");
   EXPECT_EXIT(option_get_bool("hash"), testing::ExitedWithCode(1), "unknown option \"hash\"");
 }
 

@@ -16,6 +16,7 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
   return {"id name Quillfeint 3.7.1",
           "id author the Quillfeint developers",
           std::string("option name Hash type spin default ") + hash + " min 1 max 8192",
+          "option name Threads type spin default 1 min 1 max 256",
           "option name Verbose type check default true",
           "option name AutoClearHash type check default false",
           "option name TimeBuffer type spin default 100 min 0 max 5000",
