@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 // The most a move can add to the material balance, in endgame values: its
@@ -22,11 +23,14 @@ inline int optimistic_gain(const Board *b, move m) {
   return gain;
 }
 
-// Every 1024 nodes of a worker: its count is published for the totals, and
-// the main worker checks the limits and the input.
+// Every 1024 nodes of a worker: its count is published for the totals; the
+// main worker checks the limits and the input, a helper the node limit.
 inline void node_checkpoint(SearchWorker *w) {
   w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
-  if (is_main(w)) check_limits(w);
+  if (is_main(w))
+    check_limits(w);
+  else if (Control.node_limit != 0 && published_nodes() >= Control.node_limit)
+    stop_search();
 }
 
 // What a node knows once it has been entered.

@@ -1,12 +1,15 @@
 #include "search/threads.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/io.h"
 #include "search/control.h"
 #include "search/id.h"
 #include "search/tt.h"
@@ -14,11 +17,28 @@
 
 namespace {
 
+// A worker is large (the pawn hash alone is 2 MB) and starts zeroed: taken
+// from calloc, its pages are only touched as the search uses them, so that
+// many threads cost memory only for what they search.
+struct FreeWorker {
+  void operator()(SearchWorker *w) const {
+    w->~SearchWorker();
+    std::free(w);
+  }
+};
+using WorkerPtr = std::unique_ptr<SearchWorker, FreeWorker>;
+
+WorkerPtr new_worker() {
+  void *p = std::calloc(1, sizeof(SearchWorker));
+  if (!p) my_fatal("new_worker(): out of memory\n");
+  return WorkerPtr(new (p) SearchWorker);
+}
+
 // The workers and the helper threads. A helper sleeps until the generation
 // changes (a new search) or the pool closes; the last helper to finish its
 // search wakes the waiting main worker.
 struct Pool {
-  std::vector<std::unique_ptr<SearchWorker>> workers;  // [0] is the main worker
+  std::vector<WorkerPtr> workers;  // [0] is the main worker
   std::vector<std::thread> threads;                    // threads[i] runs workers[i + 1]
   std::mutex mutex;
   std::condition_variable wake, done;
@@ -58,7 +78,7 @@ struct Pool {
   }
 
   SearchWorker *main() {
-    if (workers.empty()) workers.push_back(std::make_unique<SearchWorker>());
+    if (workers.empty()) workers.push_back(new_worker());
     return workers[0].get();
   }
 };
@@ -74,7 +94,7 @@ void set_threads(int n) {
   Workers.stop_helpers();
   Workers.workers.resize(size_t(n));
   for (int i = 1; i < n; i++) {
-    if (!Workers.workers[size_t(i)]) Workers.workers[size_t(i)] = std::make_unique<SearchWorker>();
+    if (!Workers.workers[size_t(i)]) Workers.workers[size_t(i)] = new_worker();
     SearchWorker *w = Workers.workers[size_t(i)].get();
     w->id = i;
     Workers.threads.emplace_back([w] { Workers.helper(w); });
@@ -97,6 +117,12 @@ uint64_t searched_nodes(const SearchWorker *main) {
   uint64_t n = main->nodes;
   for (size_t i = 1; i < Workers.workers.size(); i++)
     n += Workers.workers[i]->shared_nodes.load(std::memory_order_relaxed);
+  return n;
+}
+
+uint64_t published_nodes() {
+  uint64_t n = 0;
+  for (auto &w : Workers.workers) n += w->shared_nodes.load(std::memory_order_relaxed);
   return n;
 }
 

@@ -1,0 +1,195 @@
+// The Threads option seen from an interface: one thread repeats itself to the
+// line, several threads keep every limit and answer with a legal move, and
+// stop, quit and a change of Threads behave during a many-thread search as
+// they do with one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "frontend/commands.h"
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+
+const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+// The searches of the reproducibility check: a few positions, node limits
+// that end inside an iteration.
+const std::vector<std::string> Session = {
+    "position startpos", "go nodes 40000",
+    std::string("position fen ") + Kiwipete, "go nodes 60000",
+    "position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4", "go nodes 25000",
+};
+
+// Every line up to and including the next "bestmove", with the time field of
+// the info lines (the one thing allowed to differ) cut out.
+std::vector<std::string> lines_to_bestmove(EngineProcess &e) {
+  static const std::regex time_field(" time [0-9]+");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+  for (std::string &l : seen) l = std::regex_replace(l, time_field, "");
+  return seen;
+}
+
+// Runs the session's searches on e after the given set-up lines.
+std::vector<std::string> run_session(EngineProcess &e, const std::vector<std::string> &setup) {
+  std::vector<std::string> out;
+  e.send_lines(setup);
+  for (size_t i = 0; i < Session.size(); i += 2) {
+    e.send_lines({Session[i], Session[i + 1]});
+    std::vector<std::string> lines = lines_to_bestmove(e);
+    out.insert(out.end(), lines.begin(), lines.end());
+  }
+  return out;
+}
+
+TEST(Threads, OneThreadRepeatsItsInfoLinesExactly) {
+  std::vector<std::string> runs[3];
+  {
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    runs[0] = run_session(e, {});
+  }
+  {
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    runs[1] = run_session(e, {"setoption name Threads value 1"});
+  }
+  {
+    // Four threads first, then back to one on emptied tables: nothing of the
+    // helpers is left to change the search.
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    run_session(e, {"setoption name Threads value 4"});
+    runs[2] = run_session(e, {"setoption name Threads value 1", "setoption name Clear Hash"});
+  }
+  ASSERT_GT(runs[0].size(), 20u);
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
+}
+
+// The fields of an info line: the number after " name ", or -1.
+long long field(const std::string &line, const char *name) {
+  std::string key = std::string(" ") + name + " ";
+  size_t p = line.find(key);
+  return p == std::string::npos ? -1 : std::atoll(line.c_str() + p + key.size());
+}
+
+bool legal_reply(const char *fen, const std::string &bestmove) {
+  static Board b;
+  init_tables();
+  if (!load_fen(&b, fen)) return false;
+  return play_move_text(&b, bestmove.c_str() + std::strlen("bestmove "));
+}
+
+struct LimitCase {
+  const char *go;
+  long long nodes;     // the node limit, or 0
+  int depth;           // the depth the last info line must have, or 0
+  int movetime;        // the time limit, or 0
+};
+
+// Four threads: the node limit counts every worker, the depth is reached,
+// the time is kept; each search ends with a legal move.
+TEST(Threads, FourThreadsKeepTheLimits) {
+  const LimitCase cases[] = {
+      {"go nodes 200000", 200000, 0, 0},
+      {"go nodes 5000", 5000, 0, 0},
+      {"go depth 9", 0, 9, 0},
+      {"go movetime 500", 0, 0, 500},
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
+                std::string("position fen ") + Kiwipete, "isready"});
+  ASSERT_TRUE(e.read_until("readyok"));
+  for (const LimitCase &c : cases) {
+    SCOPED_TRACE(c.go);
+    auto start = std::chrono::steady_clock::now();
+    e.send(c.go);
+    std::vector<std::string> lines = lines_to_bestmove(e);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                    start).count();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(legal_reply(Kiwipete, lines.back())) << lines.back();
+    const std::string &last = lines[lines.size() - 2];
+    ASSERT_EQ(last.rfind("info score ", 0), 0u) << last;
+    // Each worker checks the total every 1024 of its nodes: the total may
+    // pass the limit by that much per worker.
+    if (c.nodes) {
+      EXPECT_LE(field(last, "nodes"), c.nodes + 4 * 1024) << last;
+    }
+    if (c.depth) {
+      EXPECT_EQ(field(last, "depth"), c.depth) << last;
+    }
+    if (c.movetime) {
+      EXPECT_GE(ms, c.movetime - 1);
+      EXPECT_LT(ms, c.movetime + 1500);  // loose: the machine may be busy
+    }
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// "stop" and "quit" end a four-thread search at once, "isready" is answered
+// while it runs, and a Threads change waits for "bestmove".
+TEST(Threads, StopIsreadyAndQuitDuringAFourThreadSearch) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
+                "position startpos", "go infinite"}, 200);
+  e.send_lines({"setoption name Threads value 2", "isready"});
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.read_until("readyok", &seen));
+  for (const std::string &l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "answered before stop";
+  // The change has not been made yet: the listing still shows 4.
+  e.send("uci");
+  ASSERT_TRUE(e.read_until("option name Threads type spin default 4 min 1 max 256"));
+  ASSERT_TRUE(e.read_until("uciok"));
+
+  auto start = std::chrono::steady_clock::now();
+  e.send("stop");
+  ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+  auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(stop_ms, 1000);
+  e.send("uci");
+  ASSERT_TRUE(e.read_until("option name Threads type spin default 2 min 1 max 256"));
+  ASSERT_TRUE(e.read_until("uciok"));
+
+  e.send("go infinite", 200);
+  start = std::chrono::steady_clock::now();
+  e.send("quit");
+  ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+  EXPECT_EQ(e.wait_exit(), 0);
+  auto quit_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(quit_ms, 1000);
+}
+
+TEST(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(qf_test::run_exchanges(e, {
+      {{"setoption name Threads value 0", "isready"},
+       {"setoption(): Threads value \"0\" is outside 1..256, using 1", "readyok"}},
+      {{"setoption name Threads value 100000", "isready"},
+       {"setoption(): Threads value \"100000\" is outside 1..256, using 256", "readyok"}},
+      {{"setoption name Threads value 3", "position startpos", "go depth 4"},
+       {prefix("bestmove ")}, qf_test::Skip},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+}  // namespace
