@@ -1,6 +1,8 @@
 # Shortcuts over CMake. `make run` builds and starts the engine, `make test`
 # builds and runs every test, `make asan-test` runs them again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. `make web` builds the
+# AddressSanitizer and UndefinedBehaviorSanitizer, `make tsan-test` with
+# ThreadSanitizer (every test; the threaded ones search with several
+# threads, and any race ends the program that has it). `make web` builds the
 # WebAssembly engine and the page into build-web/, `make serve` serves it.
 #
 # On a Debian machine the build first installs what it lacks, as .ci/run
@@ -9,6 +11,7 @@
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Looked up when CMake is run, after the packages step may have installed ninja.
@@ -16,7 +19,7 @@ GENERATOR = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 # What the build and the tests need; ninja and Google Benchmark are optional.
 PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev
 
-.PHONY: all run test asan-test web serve clean packages
+.PHONY: all run test asan-test tsan-test web serve clean packages
 
 packages:
 	@. .ci/packages.sh && need_packages $(PACKAGES)
@@ -30,6 +33,9 @@ $(BUILD_DIR)/CMakeCache.txt: | packages
 $(ASAN_DIR)/CMakeCache.txt: | packages
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DQF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
+$(TSAN_DIR)/CMakeCache.txt: | packages
+	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DQF_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target quillfeint -j $(JOBS)
 	./$(BUILD_DIR)/quillfeint
@@ -41,6 +47,11 @@ test: $(BUILD_DIR)/CMakeCache.txt
 asan-test: $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+tsan-test: $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1" \
+	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
 
 # The engine's CMake tree is build-web/cmake; quillfeint.js, .wasm and the
 # page's files go to build-web/ itself.
@@ -62,4 +73,4 @@ serve: web
 	node web/serve.mjs $(WEB_DIR) $(PORT)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR)

@@ -7,6 +7,13 @@
 // allocator report that as a failed allocation instead of stopping.
 extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
+#ifdef QF_TSAN
+// The same for ThreadSanitizer, which also ends the program at the first
+// race it sees, so that a test driving the engine cannot miss one.
+extern "C" const char *__tsan_default_options() {
+  return "allocator_may_return_null=1:halt_on_error=1:exitcode=66";
+}
+#endif
 
 int main(int argc, char **argv) {
   init_tables();

@@ -27,7 +27,7 @@ void on_skill(const char *);
 
 OptionRecord Option[] = {
     {"Hash", "32", "spin", "min 1 max 8192", true, on_hash},
-    {"Threads", "1", "spin", "min 1 max 256", true, on_threads},
+    {"Threads", "1", "spin", "min 1 max " QF_MAX_THREADS_TEXT, true, on_threads},
     {"Verbose", "true", "check", nullptr, false, on_verbose},
     {"AutoClearHash", "false", "check", nullptr, false, on_auto_clear},
     {"TimeBuffer", "100", "spin", "min 0 max 5000", false, on_time_buffer},

@@ -51,8 +51,9 @@ struct Pool {
 
   ~Pool() { stop_helpers(); }
 
-  void helper(SearchWorker *w) {
-    uint64_t seen = 0;
+  // A helper's thread; seen is the generation of the last search, which a
+  // new thread must not take for a new one.
+  void helper(SearchWorker *w, uint64_t seen) {
     for (;;) {
       {
         std::unique_lock<std::mutex> hold(mutex);
@@ -97,7 +98,8 @@ void set_threads(int n) {
     if (!Workers.workers[size_t(i)]) Workers.workers[size_t(i)] = new_worker();
     SearchWorker *w = Workers.workers[size_t(i)].get();
     w->id = i;
-    Workers.threads.emplace_back([w] { Workers.helper(w); });
+    const uint64_t seen = Workers.generation;  // no search runs: nothing writes it
+    Workers.threads.emplace_back([w, seen] { Workers.helper(w, seen); });
   }
 }
 

@@ -11,7 +11,14 @@
 struct SearchLimits;
 struct SearchWorker;
 
+// A WebAssembly build without thread support searches with one thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define QF_MAX_THREADS_TEXT "1"
+constexpr int MAX_THREADS = 1;
+#else
+#define QF_MAX_THREADS_TEXT "256"
 constexpr int MAX_THREADS = 256;
+#endif
 
 // Makes n workers (clamped to 1..MAX_THREADS): the main worker and n - 1
 // helpers. Never called during a search.

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <cstdint>
 
 #include "core/types.h"
@@ -69,11 +67,10 @@ void tt_free();
 inline void tt_newsearch() { TT.date++; }
 
 // One word of a slot, read or written whole; relaxed: a slot publishes
-// nothing else.
-inline uint64_t tt_load(uint64_t *w) { return std::atomic_ref<uint64_t>(*w).load(std::memory_order_relaxed); }
-inline void tt_store(uint64_t *w, uint64_t v) {
-  std::atomic_ref<uint64_t>(*w).store(v, std::memory_order_relaxed);
-}
+// nothing else. (The builtins behind std::atomic_ref, which some C++
+// libraries still lack.)
+inline uint64_t tt_load(uint64_t *w) { return __atomic_load_n(w, __ATOMIC_RELAXED); }
+inline void tt_store(uint64_t *w, uint64_t v) { __atomic_store_n(w, v, __ATOMIC_RELAXED); }
 
 // The entry of a slot, decoded from a copy of its two words.
 inline TTEntry tt_read(TTSlot *s) {
@@ -81,7 +78,7 @@ inline TTEntry tt_read(TTSlot *s) {
   struct Words {
     uint64_t w[2];
   };
-  return std::bit_cast<TTEntry>(Words{{check ^ data, data}});
+  return __builtin_bit_cast(TTEntry, (Words{{check ^ data, data}}));
 }
 
 // Stores an entry into a slot.
@@ -89,7 +86,7 @@ inline void tt_put(TTSlot *s, const TTEntry &e) {
   struct Words {
     uint64_t w[2];
   };
-  Words v = std::bit_cast<Words>(e);
+  Words v = __builtin_bit_cast(Words, e);
   tt_store(&s->check, v.w[0] ^ v.w[1]);
   tt_store(&s->data, v.w[1]);
 }
