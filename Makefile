@@ -1,8 +1,8 @@
 # Shortcuts over CMake. `make run` builds and starts the engine, `make test`
 # builds and runs every test, `make asan-test` runs them again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, `make tsan-test` with
-# ThreadSanitizer (every test; the threaded ones search with several
-# threads, and any race ends the program that has it). `make web` builds the
+# AddressSanitizer and UndefinedBehaviorSanitizer, `make tsan-test` runs the
+# tests of searches and threads (TSAN_TESTS) built with ThreadSanitizer: any
+# race ends the program that has it. `make web` builds the
 # WebAssembly engine and the page into build-web/, `make serve` serves it.
 #
 # On a Debian machine the build first installs what it lacks, as .ci/run
@@ -12,6 +12,10 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
+# The tests that search, with one thread and with several, in process and
+# through the engine; the memory-size tests of the hash table do not fit the
+# sanitizer's own use of memory.
+TSAN_TESTS ?= ^(Threads|ThreadsTest|SearchTest|NodeTest|Analysis|DuringSearch|GoProcess|GoInProcess)\.
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Looked up when CMake is run, after the packages step may have installed ninja.
@@ -51,7 +55,7 @@ asan-test: $(ASAN_DIR)/CMakeCache.txt
 tsan-test: $(TSAN_DIR)/CMakeCache.txt
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1" \
-	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # The engine's CMake tree is build-web/cmake; quillfeint.js, .wasm and the
 # page's files go to build-web/ itself.

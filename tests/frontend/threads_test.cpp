@@ -177,6 +177,28 @@ TEST(Threads, StopIsreadyAndQuitDuringAFourThreadSearch) {
   EXPECT_LT(quit_ms, 1000);
 }
 
+// The helpers search the same root moves as the main worker: with
+// searchmoves and several lines the answer stays among the moves given.
+TEST(Threads, FourThreadsSearchOnlyTheMovesGiven) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
+                "setoption name MultiPV value 2", "position startpos",
+                "go depth 8 searchmoves a2a3 h2h3 b1a3"});
+  std::vector<std::string> lines = lines_to_bestmove(e);
+  ASSERT_FALSE(lines.empty());
+  const std::string &best = lines.back();
+  EXPECT_TRUE(best == "bestmove a2a3" || best == "bestmove h2h3" || best == "bestmove b1a3") << best;
+  for (const std::string &l : lines) {
+    size_t pv = l.find(" pv ");
+    if (pv == std::string::npos) continue;
+    std::string first = l.substr(pv + 4, 4);
+    EXPECT_TRUE(first == "a2a3" || first == "h2h3" || first == "b1a3") << l;
+  }
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());
