@@ -1,7 +1,9 @@
 #!/bin/sh
 # Real clients against the built engine: Debian's polyglot adapter from its
 # xboard side, the node-uci library from npm, the match driver's PGN read
-# back by pgn-extract, and two games in which both sides ponder. Installs whatever of these is missing (node-uci only
+# back by pgn-extract, two games in which both sides ponder, and the
+# chessops rules library from npm recomputing the Chess960 perft table the
+# tests use. Installs whatever of these is missing (the npm packages only
 # into a temporary directory), and installs the engine there with
 # `cmake --install` for the clients to start. Exit status 1 when any check fails.
 #   .ci/clients.sh [build-dir]    (default build/, configured here if need be)
@@ -36,7 +38,7 @@ trap 'rm -rf "$tmp"' EXIT
 cmake --install "$build" --prefix "$tmp/inst" >/dev/null || exit 1
 engine=$tmp/inst/bin/quillfeint
 [ -f "$tmp/inst/share/doc/quillfeint/README.md" ] || { echo "README not installed"; exit 1; }
-npm install --prefix "$tmp" --no-audit --no-fund --loglevel=error node-uci@1.3.4 || exit 1
+npm install --prefix "$tmp" --no-audit --no-fund --loglevel=error node-uci@1.3.4 chessops@0.15.1 || exit 1
 
 passed=0
 failed=0
@@ -51,5 +53,6 @@ run "self-play PGN" sh tests/clients/selfplay_pgn.sh "$build"
 # Both sides ponder as under a GUI: "go ponder", then "ponderhit" or "stop".
 run "self-play with pondering" "$build/tools/selfplay" --engine1 "$engine" --engine2 "$engine" \
   --games 2 --time 3000 --inc 30 --ponder
+run "Chess960 perft counts (chessops)" env NODE_PATH="$tmp/node_modules" node tests/clients/chess960_perft.mjs
 echo "clients: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

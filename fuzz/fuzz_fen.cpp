@@ -1,4 +1,5 @@
-// A FEN from the fuzzer: refused without touching the board, or set up so
+// A FEN from the fuzzer, read as a standard and as a Chess960 position:
+// refused without touching the board, or set up so
 // that everything downstream works on it: its own FEN reads back to the same
 // position, every move plays and unplays cleanly two plies deep, the
 // hash-table move test agrees with the generator, and the evaluation, the
@@ -43,23 +44,20 @@ void walk(Board *b, int plies) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz_init_engine();
-  std::string fen(reinterpret_cast<const char *>(data), size);  // a NUL ends the text
-  fuzz_require(load_fen(&Work, Reference), "reference FEN refused");
+// The checks below on a board set up from fen in one mode.
+void check(const std::string &fen, bool chess960, const uint8_t *data, size_t size) {
+  fuzz_require(load_fen(&Work, Reference, chess960), "reference FEN refused");
   std::memcpy(static_cast<void *>(&Before), &Work, sizeof(Board));
 
-  if (!load_fen(&Work, fen.c_str())) {
+  if (!load_fen(&Work, fen.c_str(), chess960)) {
     fuzz_require(std::memcmp(&Work, &Before, sizeof(Board)) == 0, "refused FEN changed the board");
-    return 0;
+    return;
   }
   fuzz_require_consistent(&Work, "load_fen:");
 
   char text[82], again[82];
   write_fen(&Work, text);
-  fuzz_require(load_fen(&Copy, text), "own FEN refused:", text);
+  fuzz_require(load_fen(&Copy, text, chess960), "own FEN refused:", text);
   write_fen(&Copy, again);
   fuzz_require(std::strcmp(text, again) == 0 && get_key(&Copy) == get_key(&Work),
                "own FEN reads back differently:", text);
@@ -78,5 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   fuzz_tiny_search(&Work, 600);
+}
+
+}  // namespace
+
+// Each text is tried as a standard and as a Chess960 position.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzz_init_engine();
+  std::string fen(reinterpret_cast<const char *>(data), size);  // a NUL ends the text
+  for (bool chess960 : {false, true}) check(fen, chess960, data, size);
   return 0;
 }

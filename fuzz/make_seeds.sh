@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 mkdir -p "$out/fen" "$out/position" "$out/uci"
 
-fen_re='[1-8pnbrqkPNBRQK]{1,8}(/[1-8pnbrqkPNBRQK]{1,8}){7} [wb] (-|[KQkq]{1,4}) (-|[a-h][1-8])( [0-9]+ [0-9]+)?'
+fen_re='[1-8pnbrqkPNBRQK]{1,8}(/[1-8pnbrqkPNBRQK]{1,8}){7} [wb] (-|[A-HKQa-hkq]{1,4}) (-|[a-h][1-8])( [0-9]+ [0-9]+)?'
 moves_re='startpos moves( [a-h][1-8][a-h][1-8][nbrq]?)+'
 
 grep -rhoE "$fen_re" "$root/tests" | sort -u > "$out/fens.txt"

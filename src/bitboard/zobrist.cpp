@@ -8,6 +8,7 @@ uint64_t zobrist[2][6][64];
 uint64_t zobrist_turn;
 uint64_t zobrist_castle[16];
 uint64_t zobrist_ep[64];
+uint64_t zobrist_castle_file[4][8];
 bool ZobristInitialized = false;
 
 namespace {
@@ -29,11 +30,14 @@ uint64_t rand64() {
 void init_zobrist() {
   if (ZobristInitialized) return;
   ZobristInitialized = true;
-  // The drawing order fixes every key: pieces, side, castling, en passant.
+  // The drawing order fixes every key: pieces, side, castling, en passant,
+  // then the castling rook files (drawn last, so the others stay as they were).
   for (int c = 0; c < 2; c++)
     for (int p = 0; p < 6; p++)
       for (int s = 0; s < 64; s++) zobrist[c][p][s] = rand64();
   zobrist_turn = rand64();
   for (auto &k : zobrist_castle) k = rand64();
   for (auto &k : zobrist_ep) k = rand64();
+  for (auto &right : zobrist_castle_file)
+    for (auto &k : right) k = rand64();
 }

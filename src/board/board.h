@@ -29,15 +29,37 @@ struct GameInfo {
   bitboard attacks[2][7];  // per colour and kind; [NO_PIECE] is the union
 };
 
+// Castling rights by index r: 0 white king side, 1 white queen side, 2 black
+// king side, 3 black queen side (the bit 1 << r of GameInfo::crights).
+constexpr int castle_right(int colour, bool queen_side) { return 2 * colour + queen_side; }
+
 struct Board {
   bitboard piece_bb[2][6];
   bitboard all_bb[2];
   int turn;
   int piece_on[64];    // NO_PIECE when empty; the colour is found in all_bb
   int king_pos[2];
+
+  // Castling geometry, by right, fixed by load_fen: a move only ever takes
+  // rights away, and each right's king and rook stay on their squares while
+  // it lasts. Zero (castle_rook NO_SQUARE) for a right the position lacks.
+  bool chess960;                // castling is written as the king taking its own rook
+  int castle_rook[4];           // the right's rook square
+  bitboard castle_empty[4];     // must be empty: the king's and the rook's ways, both ends
+                                // included, less the castling king and rook themselves
+  bitboard castle_safe[4];      // must not be attacked: the king's start, way and destination
+  move castle_move[4];          // the move that castles
+  uint8_t rook_rights[64];      // the rights whose rook starts on a square
+  uint64_t castle_key[16];      // zobrist key of a set of rights (see load_fen)
+
   GameInfo game_stack[GAME_STACK];
   GameInfo *st;        // current record, top of game_stack
 };
+
+// The king's destination of castling right r: the g- or the c-file of its rank.
+inline int castle_king_to(int r) { return (r & 2 ? A8 : A1) + (r & 1 ? C1 : G1); }
+// The rook's destination: the f- or the d-file.
+inline int castle_rook_to(int r) { return (r & 2 ? A8 : A1) + (r & 1 ? D1 : F1); }
 
 // Puts a piece on an empty square; with calc, also keeps occ, keys and sums.
 inline void set_square(Board *b, int c, int p, int s, bool calc) {
@@ -76,7 +98,7 @@ inline void clear_square(Board *b, int c, int p, int s, bool calc) {
 // Full position key: placement and side, castling rights, en-passant square.
 inline uint64_t get_key(const Board *b) {
   const GameInfo *st = b->st;
-  uint64_t k = st->key ^ zobrist_castle[st->crights];
+  uint64_t k = st->key ^ b->castle_key[st->crights];
   if (st->epsq != NO_SQUARE) k ^= zobrist_ep[st->epsq];
   return k;
 }
@@ -104,8 +126,11 @@ void reset_board(Board *b);
 void copy_board(Board *to, const Board *from);
 // Returns false, leaving the board exactly as it was, for a FEN it cannot
 // set up safely (see fen.cpp for the rules).
-bool load_fen(Board *b, const char *fen);
+bool load_fen(Board *b, const char *fen, bool chess960 = false);
 void write_fen(const Board *b, char *out);  // out needs 82 bytes
+// Whether every castling right of the board is one of standard chess: the
+// king on the e-file and the rook in the corner.
+bool castling_is_standard(const Board *b);
 void print_board(const Board *b);
 
 // Plies played since the position was loaded: the current record's index.

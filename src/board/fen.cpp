@@ -12,8 +12,10 @@
 //  - a missing side-to-move field.
 // Merely unusual input is read leniently: a side letter other than 'w' gives
 // Black; missing castling and en-passant fields read as "-"; castling
-// letters may come in any order and a right whose king or rook is off its
-// home square is dropped; an en-passant square is kept only where a double
+// letters may come in any order, a letter that names no rook of its colour
+// on the back rank beside its king, or a side already given, is dropped, and
+// so (on a standard board) is a right whose king is off the e-file or whose
+// rook is off the corner; an en-passant square is kept only where a double
 // push could just have happened, anything else reads as "-"; whatever
 // follows the fourth field is ignored, and so is a field "moves" and what
 // comes after it.
@@ -29,6 +31,8 @@ void reset_board(Board *b) {
   b->st = b->game_stack;
   b->st->last_move = NoMove;
   b->st->epsq = NO_SQUARE;
+  for (int &r : b->castle_rook) r = NO_SQUARE;
+  for (int i = 0; i < 16; i++) b->castle_key[i] = zobrist_castle[i];
 }
 
 void copy_board(Board *to, const Board *from) {
@@ -104,23 +108,71 @@ bool material_possible(const Board *b, int c) {
   return promoted <= 8 - pawns;
 }
 
-int read_castling(const Board *b, const char *s, int len) {
+// The rook of colour c that castling side queen_side would use, from the
+// letter: the outermost one on that side of the king for K/Q/k/q, the one on
+// the named file for a file letter. NO_SQUARE when there is none.
+int castling_rook(const Board *b, int c, char ch, bool *queen_side) {
+  const int rank = c == WHITE ? 0 : 56, kf = b->king_pos[c] - rank;
+  const bitboard rooks = b->piece_bb[c][ROOK];
+  const char k = c == WHITE ? 'K' : 'k', q = c == WHITE ? 'Q' : 'q', a = c == WHITE ? 'A' : 'a';
+  if (ch == k || ch == q) {
+    *queen_side = ch == q;
+    const int step = *queen_side ? 1 : -1;
+    for (int f = *queen_side ? 0 : 7; f != kf; f += step)
+      if (rooks & Bit[rank + f]) return rank + f;
+    return NO_SQUARE;
+  }
+  const int f = ch - a;
+  if (f < 0 || f > 7 || f == kf || !(rooks & Bit[rank + f])) return NO_SQUARE;
+  *queen_side = f < kf;
+  return rank + f;
+}
+
+// The castling field in any of its three forms: KQkq, the file letters of
+// the rooks (HAha), or a mix (a file letter where K or Q would name another
+// rook). Each right found gets its rook in b->castle_rook.
+int read_castling(Board *b, const char *s, int len, bool chess960) {
   int rights = 0;
-  for (int i = 0; i < len; i++) switch (s[i]) {
-      case 'K': rights |= 1; break;
-      case 'Q': rights |= 2; break;
-      case 'k': rights |= 4; break;
-      case 'q': rights |= 8; break;
-      default: break;
-    }
-  // A right needs its king and rook on their home squares.
-  static const int King[4] = {E1, E1, E8, E8}, Rook[4] = {H1, A1, H8, A8};
-  for (int i = 0; i < 4; i++) {
-    int c = i / 2;
-    if (!(b->piece_bb[c][KING] & Bit[King[i]]) || !(b->piece_bb[c][ROOK] & Bit[Rook[i]]))
-      rights &= ~(1 << i);
+  for (int i = 0; i < len; i++) {
+    const char ch = s[i];
+    const int c = ch >= 'a' && ch <= 'z' ? BLACK : WHITE;
+    const int rank = c == WHITE ? 0 : 56;
+    if (b->king_pos[c] < rank || b->king_pos[c] > rank + 7) continue;  // king off its back rank
+    bool queen_side = false;
+    const int rsq = castling_rook(b, c, ch, &queen_side);
+    const int r = castle_right(c, queen_side);
+    if (rsq == NO_SQUARE || (rights & (1 << r))) continue;
+    // Standard chess castles only the e-file king with the corner rook.
+    if (!chess960 && (b->king_pos[c] != rank + 4 || rsq != rank + (queen_side ? 0 : 7))) continue;
+    rights |= 1 << r;
+    b->castle_rook[r] = rsq;
   }
   return rights;
+}
+
+// The tables of Board for the rights in rights, whose rooks are set.
+void set_castling(Board *b, int rights) {
+  for (int r = 0; r < 4; r++) {
+    if (!(rights & (1 << r))) continue;
+    const int c = r / 2, ksq = b->king_pos[c], rsq = b->castle_rook[r];
+    const int kto = castle_king_to(r), rto = castle_rook_to(r);
+    const bitboard ends = Bit[ksq] | Bit[rsq];
+    b->castle_empty[r] = (Between[ksq][kto] | Bit[kto] | Between[rsq][rto] | Bit[rto]) & ~ends;
+    b->castle_safe[r] = Between[ksq][kto] | Bit[kto] | Bit[ksq];
+    b->castle_move[r] = b->chess960 ? make_move(ksq, rsq) : make_move(ksq, kto);
+    b->rook_rights[rsq] |= uint8_t(1 << r);
+  }
+  // A rook off the corner changes the key, so that two positions whose
+  // rights differ only in which rook may castle get different keys; on a
+  // standard board every key is the plain one.
+  for (int set = 0; set < 16; set++) {
+    uint64_t k = zobrist_castle[set];
+    for (int r = 0; r < 4; r++) {
+      const int rsq = b->castle_rook[r], corner = (r & 2 ? A8 : A1) + (r & 1 ? 0 : 7);
+      if ((set & (1 << r)) && rsq != NO_SQUARE && rsq != corner) k ^= zobrist_castle_file[r][rsq & 7];
+    }
+    b->castle_key[set] = k;
+  }
 }
 
 int read_ep(const Board *b, const char *s, int len) {
@@ -136,7 +188,7 @@ int read_ep(const Board *b, const char *s, int len) {
   return sq;
 }
 
-bool parse_fen(Board *b, const char *fen) {
+bool parse_fen(Board *b, const char *fen, bool chess960) {
   reset_board(b);
   const char *p = fen, *f;
   int len;
@@ -148,8 +200,10 @@ bool parse_fen(Board *b, const char *fen) {
   b->turn = f[0] == 'w' ? WHITE : BLACK;
   if (b->turn == BLACK) b->st->key ^= zobrist_turn;
 
+  b->chess960 = chess960;
   bool more = next_field(&p, &f, &len);
-  b->st->crights = more ? read_castling(b, f, len) : 0;
+  b->st->crights = more ? read_castling(b, f, len, chess960) : 0;
+  set_castling(b, b->st->crights);
   more = more && next_field(&p, &f, &len);
   b->st->epsq = more ? read_ep(b, f, len) : NO_SQUARE;
 
@@ -167,8 +221,8 @@ bool parse_fen(Board *b, const char *fen) {
 
 }  // namespace
 
-bool load_fen(Board *b, const char *fen) {
-  if (!fen || !parse_fen(&Scratch, fen)) return false;
+bool load_fen(Board *b, const char *fen, bool chess960) {
+  if (!fen || !parse_fen(&Scratch, fen, chess960)) return false;
   copy_board(b, &Scratch);
   return true;
 }
@@ -194,8 +248,14 @@ void write_fen(const Board *b, char *out) {
   *o++ = ' ';
   int cr = b->st->crights;
   if (!cr) *o++ = '-';
-  for (int i = 0; i < 4; i++)
-    if (cr & (1 << i)) *o++ = "KQkq"[i];
+  for (int r = 0; r < 4; r++) {
+    if (!(cr & (1 << r))) continue;
+    // K or Q names the outermost rook on its side; any other gets its file.
+    const int c = r / 2, rsq = b->castle_rook[r];
+    const int edge = (rsq & 56) + (r & 1 ? 0 : 7);
+    const bool outermost = !(Between[rsq][edge] & b->piece_bb[c][ROOK]);
+    *o++ = outermost ? "KQkq"[r] : char((c == WHITE ? 'A' : 'a') + (rsq & 7));
+  }
   *o++ = ' ';
   int ep = b->st->epsq;
   if (ep == NO_SQUARE) {
@@ -205,6 +265,15 @@ void write_fen(const Board *b, char *out) {
     *o++ = char('1' + ep / 8);
   }
   *o = '\0';
+}
+
+bool castling_is_standard(const Board *b) {
+  for (int r = 0; r < 4; r++) {
+    if (!(b->st->crights & (1 << r))) continue;
+    const int rank = r & 2 ? 56 : 0;
+    if (b->king_pos[r / 2] != rank + 4 || b->castle_rook[r] != rank + (r & 1 ? 0 : 7)) return false;
+  }
+  return true;
 }
 
 void print_board(const Board *b) {

@@ -4,13 +4,7 @@
 
 namespace {
 
-// Castling right carried by the rook on each home square, by colour.
-inline int rook_right(int c, int s) {
-  if (c == WHITE) return s == H1 ? 1 : s == A1 ? 2 : 0;
-  return s == H8 ? 4 : s == A8 ? 8 : 0;
-}
-
-// The rook's squares for a castling king move to tsq.
+// The rook's squares for a standard board's castling king move to tsq.
 inline void castle_rook(int tsq, int *from, int *to) {
   switch (tsq) {
     case G1: *from = H1, *to = F1; break;
@@ -19,6 +13,30 @@ inline void castle_rook(int tsq, int *from, int *to) {
     default: *from = A8, *to = D8; break;
   }
 }
+
+// Castling on a Chess960 board, written as the king taking its own rook on
+// rsq. Both leave their squares before either lands: each may land on the
+// square the other left, or stay where it is.
+inline void castle_any(Board *b, int c, int ksq, int rsq, bool calc) {
+  const int r = castle_right(c, rsq < ksq);
+  const int kto = castle_king_to(r), rto = castle_rook_to(r);
+  if (calc) {
+    clear_square(b, c, KING, ksq, true);
+    clear_square(b, c, ROOK, rsq, true);
+    set_square(b, c, KING, kto, true);
+    set_square(b, c, ROOK, rto, true);
+    b->king_pos[c] = kto;
+  } else {  // undo: the same move backwards
+    clear_square(b, c, KING, kto, false);
+    clear_square(b, c, ROOK, rto, false);
+    set_square(b, c, KING, ksq, false);
+    set_square(b, c, ROOK, rsq, false);
+    b->king_pos[c] = ksq;
+  }
+}
+
+// Out of line: the common path of undo() keeps its registers.
+[[gnu::noinline]] void uncastle_any(Board *b, int c, int ksq, int rsq) { castle_any(b, c, ksq, rsq, false); }
 
 }  // namespace
 
@@ -32,11 +50,19 @@ void play(Board *b, move m) {
   st->rule50++;
   st->last_move = m;
   const int fsq = m.fsq, tsq = m.tsq;
-  const int piece = b->piece_on[fsq], capture = b->piece_on[tsq];
+  const int piece = b->piece_on[fsq];
+  int capture = b->piece_on[tsq];
   unsigned touched[2] = {0, 0};  // kinds whose piece sets the move changes, by colour
 
   if (m == NoMove) {
     st->epsq = NO_SQUARE;
+  } else if (capture != NO_PIECE && (b->all_bb[us] & Bit[tsq])) {
+    // Only a castling lands on a piece of its own side.
+    capture = NO_PIECE;
+    st->epsq = NO_SQUARE;
+    st->crights &= ~(3 << (2 * us));
+    castle_any(b, us, fsq, tsq, true);
+    touched[us] = 1u << KING | 1u << ROOK;
   } else {
     if (capture != NO_PIECE) {
       st->rule50 = 0;
@@ -49,7 +75,7 @@ void play(Board *b, move m) {
     if (piece != PAWN) {
       st->epsq = NO_SQUARE;
       if (piece == ROOK) {
-        st->crights &= ~rook_right(us, fsq);
+        st->crights &= ~b->rook_rights[fsq];
       } else if (piece == KING) {
         b->king_pos[us] = tsq;
         st->crights &= ~(3 << (2 * us));
@@ -66,7 +92,7 @@ void play(Board *b, move m) {
       st->epsq = (tsq == fsq + 16 || tsq == fsq - 16) ? (us == WHITE ? fsq + 8 : fsq - 8) : NO_SQUARE;
       if (m.ep) clear_square(b, them, PAWN, us == WHITE ? tsq - 8 : tsq + 8, true);
     }
-    if (capture == ROOK) st->crights &= ~rook_right(them, tsq);
+    if (capture == ROOK) st->crights &= ~b->rook_rights[tsq];
   }
 
   b->turn = them;
@@ -87,6 +113,14 @@ void undo(Board *b) {
   const int us = b->turn, them = us ^ 1;  // them made the move
   if (!(m == NoMove)) {
     const int fsq = m.fsq, tsq = m.tsq, piece = st->piece, capture = st->capture;
+    // A king move to the square of a rook that could castle was a castling
+    // of a Chess960 board: no other move of the king gets there.
+    if (piece == KING && ((st - 1)->crights & b->rook_rights[tsq] & (3 << (2 * them)))) [[unlikely]] {
+      uncastle_any(b, them, fsq, tsq);
+      b->turn = them;
+      b->st--;
+      return;
+    }
     clear_square(b, them, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq, false);
     set_square(b, them, piece, fsq, false);
     if (capture != NO_PIECE) set_square(b, us, capture, tsq, false);

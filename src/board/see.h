@@ -25,10 +25,12 @@ int full_see(const Board *b, int fsq, int tsq);
 
 // The same value for a move; a capture of something worth more than the
 // mover (or a promotion worth more than it) is settled from material alone.
+// A Chess960 board's castling, the king onto its own rook, wins nothing: the
+// king's destination is safe, as for a standard castling.
 inline int see_move(const Board *b, move m) {
   int gain = m.promotion != NO_PIECE ? Material[0][m.promotion] - Material[0][PAWN]
                                      : Material[0][b->piece_on[m.tsq]];
   int loss = Material[0][b->piece_on[m.fsq]];
-  if (gain > loss) return gain - loss;
+  if (gain > loss) return (b->all_bb[b->turn] & Bit[m.tsq]) ? 0 : gain - loss;
   return full_see(b, m.fsq, m.tsq);
 }

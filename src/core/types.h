@@ -15,8 +15,9 @@ constexpr int NO_SQUARE = 64;
 //   bits 6-11  tsq        to-square
 //   bits 12-14 promotion  kind a pawn becomes, NO_PIECE for every other move
 //   bit  15    ep         set on an en-passant capture
-// Castling is the king's two-file move. The all-zero code is NoMove, which
-// play() also takes as the null move.
+// Castling is the king's two-file move on a standard board, and the king
+// moving onto its own rook on a Chess960 board (Board::chess960). The
+// all-zero code is NoMove, which play() also takes as the null move.
 struct move {
   uint16_t fsq : 6;
   uint16_t tsq : 6;

@@ -17,6 +17,19 @@ inline bitboard piece_attacks(int p, int c, int s, bitboard occ) {
   }
 }
 
+// is_check for a Chess960 board's castling: the king takes its own rook on
+// rsq. The rook checks from its destination, or the two leaving their
+// squares uncover a slider's line to the enemy king.
+int castle_any_check(const Board *b, int ksq, int rsq) {
+  const int us = b->turn, eksq = b->king_pos[us ^ 1];
+  const int r = castle_right(us, rsq < ksq), kto = castle_king_to(r), rto = castle_rook_to(r);
+  const bitboard occ = (b->st->occ & ~(Bit[ksq] | Bit[rsq])) | Bit[kto] | Bit[rto];
+  if (rook_attack(rto, occ) & Bit[eksq]) return 1;
+  const bitboard *p = b->piece_bb[us];
+  const bitboard rooks = (p[ROOK] & ~Bit[rsq]) | p[QUEEN];
+  return (rook_attack(eksq, occ) & rooks) || (bishop_attack(eksq, occ) & (p[BISHOP] | p[QUEEN])) ? 2 : 0;
+}
+
 }  // namespace
 
 int is_check(const Board *b, move m) {
@@ -28,18 +41,23 @@ int is_check(const Board *b, move m) {
   const int piece = b->piece_on[fsq];
 
   // Leaving the line between our slider and their king uncovers a check; that
-  // answer wins over a direct check by the same move.
-  if ((st->dcheckers & Bit[fsq]) && !(Direction[ksq][fsq] & Bit[tsq])) return 2;
+  // answer wins over a direct check by the same move. (A king onto its own
+  // rook is a castling: it lands elsewhere.)
+  if ((st->dcheckers & Bit[fsq]) && !(Direction[ksq][fsq] & Bit[tsq]))
+    return piece == KING && (b->all_bb[us] & Bit[tsq]) ? castle_any_check(b, fsq, tsq) : 2;
 
   // The pre-move occupancy is exact here: if fsq lay between tsq and ksq, the
-  // piece already stood on that line and would have been giving check.
-  if (m.promotion == NO_PIECE && (piece_attacks(piece, us, tsq, occ) & Bit[ksq])) return 1;
+  // piece already stood on that line and would have been giving check. A
+  // king never attacks the other, unless this is a castling onto its rook.
+  if (m.promotion == NO_PIECE && (piece_attacks(piece, us, tsq, occ) & Bit[ksq]))
+    return piece == KING ? castle_any_check(b, fsq, tsq) : 1;
 
   if (m.ep) {
     const int cap = us == WHITE ? tsq - 8 : tsq + 8;
     return ep_opens_line(b, ksq, fsq, tsq, cap, us) ? 2 : 0;
   }
 
+  if (piece == KING && (b->all_bb[us] & Bit[tsq])) return castle_any_check(b, fsq, tsq);
   if (piece == KING && (tsq == fsq + 2 || tsq == fsq - 2)) {
     // The rook lands beside the king's old square; with the king gone from
     // there, a rank or file ray from their king reaching that square (or one

@@ -4,11 +4,12 @@
 
 namespace {
 
-// A king move of two files: the right, a safe path for the king, and the
+// A king move of two files on a standard board: the right, a safe path for the king, and the
 // squares between king and rook empty. The square beside the queen-side rook
 // may be attacked.
 bool castle_ok(const Board *b, int us, int fsq, bool king_side) {
   const GameInfo *st = b->st;
+  if (b->chess960) return false;  // castles onto its own rook instead
   if (fsq != (us == WHITE ? E1 : E8)) return false;  // a right implies this; cheap insurance
   if (king_side) {
     if (!(st->crights & (1 << 2 * us))) return false;
@@ -60,8 +61,13 @@ bool move_ok(const Board *b, move m) {
   const GameInfo *st = b->st;
 
   if (!(b->all_bb[us] & Bit[fsq])) return false;
-  if (b->piece_on[tsq] == NO_PIECE ? (st->occ & Bit[tsq]) != 0 : !(b->all_bb[them] & Bit[tsq]))
+  if (b->piece_on[tsq] == NO_PIECE ? (st->occ & Bit[tsq]) != 0 : !(b->all_bb[them] & Bit[tsq])) {
+    // Onto a piece of its own side: only a Chess960 board's castling.
+    if (!b->chess960 || st->checkers || b->piece_on[fsq] != KING) return false;
+    for (int r = 2 * us; r < 2 * us + 2; r++)
+      if (b->castle_move[r] == m) return castle_any_ok(b, r);
     return false;
+  }
 
   if (st->checkers) {
     move list[MAX_MOVES];

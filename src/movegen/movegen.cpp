@@ -176,6 +176,12 @@ void castling(const Board *b, Sink &out) {
   const int ksq = b->king_pos[us];
   const GameInfo *st = b->st;
   const int s = 2 * us;
+  if (!(st->crights & (3 << s))) return;
+  if (b->chess960) {
+    for (int r = s; r < s + 2; r++)
+      if (castle_any_ok(b, r)) out.add(b->castle_move[r]);
+    return;
+  }
   // A right implies king and rook on their start squares: the board drops it
   // as soon as either moves or the rook is taken.
   if (st->crights & (1 << s)) {
@@ -197,6 +203,19 @@ void all_moves(const Board *b, Sink &out) {
 }
 
 }  // namespace
+
+bool castle_any_ok(const Board *b, int r) {
+  const GameInfo *st = b->st;
+  if (!(st->crights & (1 << r))) return false;
+  if ((b->castle_empty[r] & st->occ) || (b->castle_safe[r] & st->attacked)) return false;
+  // The rook may have screened the king's destination from a rook or queen
+  // beyond it on the rank (a rook on the b-file castling to d1, an enemy
+  // rook on a1): look again with both moved.
+  const int us = r / 2, them = us ^ 1, kto = castle_king_to(r);
+  const bitboard occ = (st->occ & ~(Bit[b->king_pos[us]] | Bit[b->castle_rook[r]])) | Bit[kto] |
+                       Bit[castle_rook_to(r)];
+  return !(rook_attack(kto, occ) & (b->piece_bb[them][ROOK] | b->piece_bb[them][QUEEN]));
+}
 
 move *gen_piece_moves(const Board *b, bitboard targets, move *list, bool with_king) {
   ListSink out{list};

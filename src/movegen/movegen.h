@@ -19,6 +19,11 @@ move *gen_piece_moves(const Board *b, bitboard targets, move *list, bool with_ki
 move *gen_pawn_moves(const Board *b, bitboard targets, move *list, bool under_promotions);
 // Castling moves; the side to move must not be in check.
 move *gen_castling(const Board *b, move *list);
+// Whether castling right r of the side to move can be used now, on a Chess960
+// board (the side not in check): the right, the ways empty but for the
+// castling king and rook, and no square of the king's way attacked, its
+// destination looked at once the rook has moved.
+bool castle_any_ok(const Board *b, int r);
 // All legal moves of a side in check.
 move *gen_evasion(const Board *b, move *list);
 

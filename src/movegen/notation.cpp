@@ -79,8 +79,11 @@ bool read_san(std::string_view t, SanPattern *p) {
   return true;
 }
 
+// For a legal move: the king's two-file move, or on a Chess960 board the
+// king onto its own rook.
 bool is_castling(const Board *b, move m) {
-  return b->piece_on[m.fsq] == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq);
+  return b->piece_on[m.fsq] == KING &&
+         (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq || (b->all_bb[b->turn] & Bit[m.tsq]));
 }
 
 // Whether legal move m fits the pattern, read as a move of piece.
@@ -130,10 +133,11 @@ void move_to_san(const Board *b, move m, char *out) {
   const int piece = b->piece_on[fsq];
   const bool capture = m.ep || b->piece_on[tsq] != NO_PIECE;
 
-  if (piece == KING && (tsq == fsq + 2 || tsq == fsq - 2)) {
+  // The queen side is the one towards the a-file.
+  if (is_castling(b, m)) {
     *out++ = 'O';
     *out++ = 'O';
-    if ((tsq & 7) == 2) *out++ = 'O';
+    if (tsq < fsq) *out++ = 'O';
   } else {
     if (piece == KING) {
       if (capture) *out++ = 'x';

@@ -14,8 +14,9 @@
 // The most a move can add to the material balance, in endgame values: its
 // victim, a pawn for an en-passant capture, a promotion's gain. The futility
 // and delta tests of both searches compare it with alpha.
+// A Chess960 board's castling takes its own rook: it gains nothing.
 inline int optimistic_gain(const Board *b, move m) {
-  int gain = Material[1][b->piece_on[m.tsq]];
+  int gain = (b->all_bb[b->turn] & Bit[m.tsq]) ? 0 : Material[1][b->piece_on[m.tsq]];
   if (m.ep)
     gain += 100;
   else if (m.promotion != NO_PIECE)

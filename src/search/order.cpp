@@ -31,19 +31,21 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
   int us = b->turn, them = us ^ 1;
   bool in_check = st->checkers != 0;
   move moves[256];
-  move *end;
+  move *end, *castles = moves, *castles_end = moves;  // where gen_castling wrote
   if (in_check) {
     end = gen_evasion(b, moves);
   } else if (mode == 0) {
     bitboard targets = ~b->all_bb[us];
     end = gen_piece_moves(b, targets, moves, true);
     end = gen_pawn_moves(b, targets, end, true);
-    end = gen_castling(b, end);
+    castles = end;
+    end = castles_end = gen_castling(b, end);
   } else {
     end = gen_piece_moves(b, b->all_bb[them], moves, true);
     end = gen_pawn_moves(b, (b->all_bb[them] | PPromotionRank[us]) & ~b->all_bb[us], end, false);
     if (mode == 1) {
-      end = gen_castling(b, end);
+      castles = end;
+      end = castles_end = gen_castling(b, end);
       end = gen_quiet_checks(b, end);
     }
   }
@@ -53,6 +55,15 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
   list->idx = 0;
   bool plain_tactics = mode == 2 && !in_check;
   bitboard pawn_attacks = st->attacks[them][PAWN];
+  // A quiet move other than the table move: killers, then the history score.
+  auto quiet_score = [&](move m, int piece) {
+    if (m == info->killer[0]) return 2000;
+    if (m == info->killer[1]) return 1999;
+    int h = history->h[us][piece][m.tsq];
+    // Unproven pieces stepping where a pawn can take them go last.
+    if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
+    return h;
+  };
   for (int i = 0; i < count; i++) {
     move m = moves[i];
     MoveSortItem *it = &list->items[i];
@@ -63,16 +74,7 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
     if (m == info->tt_move) {
       it->score = 32767;
     } else if (victim == NO_PIECE && !m.ep && m.promotion == NO_PIECE) {
-      if (m == info->killer[0]) {
-        it->score = 2000;
-      } else if (m == info->killer[1]) {
-        it->score = 1999;
-      } else {
-        int h = history->h[us][piece][m.tsq];
-        // Unproven pieces stepping where a pawn can take them go last.
-        if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
-        it->score = h;
-      }
+      it->score = quiet_score(m, piece);
     } else {
       int mvv_lva = attacker_value[piece] + 8 * (victim_value[victim] + victim_value[m.promotion]);
       if (plain_tactics) {
@@ -82,6 +84,15 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
         it->see = s;
         it->score = s < 0 ? TacticalBase + s : TacticalBase + mvv_lva;
       }
+    }
+  }
+  // A Chess960 castling lands on its own rook, which the loop took for a
+  // capture: it is the quiet king move it is.
+  if (b->chess960) {
+    for (move *c = castles; c < castles_end; c++) {
+      MoveSortItem *it = &list->items[c - moves];
+      it->see = SEE_UNKNOWN;
+      it->score = *c == info->tt_move ? 32767 : quiet_score(*c, KING);
     }
   }
 }

@@ -47,9 +47,10 @@ inline int item_see(const Board *b, MoveSortItem *it) {
 }
 
 // A move is quiet when it captures nothing (en passant included) and does
-// not promote.
+// not promote. A Chess960 board's castling lands on its own rook: quiet too.
 inline bool is_quiet(const Board *b, move m) {
-  return b->piece_on[m.tsq] == NO_PIECE && !m.ep && m.promotion == NO_PIECE;
+  return (b->piece_on[m.tsq] == NO_PIECE || (b->all_bb[b->turn] & Bit[m.tsq])) && !m.ep &&
+         m.promotion == NO_PIECE;
 }
 
 // Fills the list with the moves of the mode, scored; idx = 0. Mode 0: all

@@ -114,8 +114,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     if (ply == 0 && w->on_root_move) w->on_root_move(w, m, k);
 
     int piece = b->piece_on[m.fsq];
-    int victim = b->piece_on[m.tsq];
-    bool quiet = victim == NO_PIECE && !m.ep && m.promotion == NO_PIECE;
+    bool quiet = is_quiet(b, m);
 
     // Futility at the last ply: even the victim cannot reach alpha.
     if (depth == 1 && list.count > 1 && chk == 0 && !in_check) {
@@ -145,7 +144,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       late++;
       if (quiet && (h < 0 || (h == 0 && see < 0))) {
         r = 1;
-        bool castling = piece == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq);
+        bool castling = piece == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq ||
+                                          (b->all_bb[us] & Bit[m.tsq]));
         if (late >= 6 / depth + 4 && !castling) r = 2;
       }
     }

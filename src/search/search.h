@@ -23,7 +23,7 @@
   const GameInfo *st = b->st;
   int us = b->turn;
   int piece = b->piece_on[m.fsq], victim = b->piece_on[m.tsq];
-  uint64_t k = st->key ^ zobrist_turn ^ zobrist_castle[st->crights] ^ zobrist[us][piece][m.fsq] ^
+  uint64_t k = st->key ^ zobrist_turn ^ b->castle_key[st->crights] ^ zobrist[us][piece][m.fsq] ^
                zobrist[us][m.promotion != NO_PIECE ? m.promotion : piece][m.tsq];
   if (victim != NO_PIECE) k ^= zobrist[us ^ 1][victim][m.tsq];
   prefetch_entry(k);

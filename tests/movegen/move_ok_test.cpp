@@ -27,18 +27,22 @@ namespace {
 TEST(MoveOk, AgreesWithTheGeneratorOnEveryCode) {
   std::mt19937 rng(20240611);
   int in_check = 0, with_ep = 0;
-  for (const char *fen : game_starts()) {
-    ASSERT_TRUE(load(fen));
+  int castlings = 0;
+  for (const Start &s : all_starts()) {
+    ASSERT_TRUE(load(s.fen, s.chess960));
     for (int ply = 0; ply < 40; ply++) {
       ASSERT_TRUE(agrees_with_generator(&board()));
       in_check += board().st->checkers != 0;
       with_ep += board().st->epsq != NO_SQUARE;
+      move list[MAX_MOVES];
+      castlings += int(gen_castling(&board(), list) - list) * s.chess960;
       if (!random_step(rng)) break;
     }
   }
-  // The sample must cover the evasion path and en passant.
+  // The sample must cover the evasion path, en passant and Chess960 castling.
   EXPECT_GT(in_check, 10);
   EXPECT_GT(with_ep, 10);
+  EXPECT_GT(castlings, 10);
 }
 
 TEST(MoveOk, NamedCases) {

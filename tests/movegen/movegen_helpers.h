@@ -29,12 +29,14 @@ inline Board &board() {
   return b;
 }
 
-// Loads fen into board(); a failure names the FEN.
-inline ::testing::AssertionResult load(const char *fen) {
+// Loads fen into board(), as a Chess960 position when chess960 is set; a
+// failure names the FEN.
+inline ::testing::AssertionResult load(const char *fen, bool chess960 = false) {
   init_tables();
-  if (load_fen(&board(), fen)) return ::testing::AssertionSuccess();
+  if (load_fen(&board(), fen, chess960)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "load_fen rejected \"" << fen << "\"";
 }
+inline ::testing::AssertionResult load960(const char *fen) { return load(fen, true); }
 
 inline std::string text(move m) {
   char s[6];
@@ -93,6 +95,36 @@ inline const std::vector<const char *> &game_starts() {
       "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
   };
   return fens;
+}
+
+// The same for Chess960 boards (load960): start positions with the king or a
+// rook on its castling destination, kings beside their rooks, a rook
+// screening the king's destination, and open back ranks.
+inline const std::vector<const char *> &chess960_starts() {
+  static const std::vector<const char *> fens = {
+      "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1",
+      "bnrbkrqn/pppppppp/8/8/8/8/PPPPPPPP/BNRBKRQN w FCfc - 0 1",
+      "rkrbbnnq/pppppppp/8/8/8/8/PPPPPPPP/RKRBBNNQ w CAca - 0 1",
+      "qrkbbnrn/pppppppp/8/8/8/8/PPPPPPPP/QRKBBNRN w GBgb - 0 1",
+      "1r1k2r1/ppp1bppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP1BPPP/1R1K2R1 w GBgb - 0 1",
+      "r1k1r3/pp1n1ppp/8/2pPp3/8/8/PPP2PPP/R1K1R3 w EAea e6 0 5",
+      "rk4r1/pppppppp/8/8/8/8/PPPPPPPP/R4KR1 w GAga - 0 1",
+      "r5kr/p6p/8/8/8/8/P6P/R5KR b HAha - 0 1",
+      "4k3/8/8/8/8/8/8/rR1K3R w HB - 0 1",
+  };
+  return fens;
+}
+
+struct Start {
+  const char *fen;
+  bool chess960;
+};
+// Both lists above, the standard positions first.
+inline std::vector<Start> all_starts() {
+  std::vector<Start> v;
+  for (const char *fen : game_starts()) v.push_back({fen, false});
+  for (const char *fen : chess960_starts()) v.push_back({fen, true});
+  return v;
 }
 
 }  // namespace mg_test

@@ -1,6 +1,6 @@
-// Random games: the board stays consistent through every play and undo, and
-// the generators, the check test and the quiet checks agree with what play()
-// finds on the board.
+// Random games, from standard and Chess960 positions: the board stays
+// consistent through every play and undo, and the generators, the check test
+// and the quiet checks agree with what play() finds on the board.
 #include "movegen_helpers.h"
 #include "support/board_check.h"
 
@@ -10,10 +10,11 @@ namespace {
 
 TEST(RandomGames, BoardStaysConsistentThroughPlayAndUndo) {
   std::mt19937 rng(7);
-  for (int game = 0; game < 2 * int(game_starts().size()); game++) {
-    const char *fen = game_starts()[game / 2];
-    SCOPED_TRACE(fen);
-    ASSERT_TRUE(load(fen));
+  const std::vector<Start> starts = all_starts();
+  for (int game = 0; game < 2 * int(starts.size()); game++) {
+    const Start &s = starts[game / 2];
+    SCOPED_TRACE(s.fen);
+    ASSERT_TRUE(load(s.fen, s.chess960));
     ASSERT_TRUE(board_consistent(&board()));
     std::vector<BoardSnapshot> before;
     for (int ply = 0; ply < 400; ply++) {
@@ -54,10 +55,14 @@ TEST(RandomGames, BoardStaysConsistentThroughPlayAndUndo) {
     const bitboard checkers = b->st->checkers;
     undo(b);
     if (!king_safe) return ::testing::AssertionFailure() << text(m) << " leaves the king in check";
-    // The piece that gives a direct check stands on tsq, or is the castling rook.
+    // The piece that gives a direct check stands on tsq, or is the castling
+    // rook: beside the king's start on a standard board, on the f- or d-file
+    // after a Chess960 castling (the king onto its own rook).
     bitboard landing = Bit[m.tsq];
     if (b->piece_on[m.fsq] == KING && (m.tsq == m.fsq + 2 || m.tsq == m.fsq - 2))
       landing = Bit[m.tsq > m.fsq ? m.fsq + 1 : m.fsq - 1];
+    if (b->piece_on[m.fsq] == KING && (b->all_bb[us] & Bit[m.tsq]))
+      landing = Bit[castle_rook_to(castle_right(us, m.tsq < m.fsq))];
     const bool right = check == 0   ? checkers == 0
                        : check == 1 ? (checkers & landing) != 0
                                     : (checkers & ~landing) != 0;
@@ -90,9 +95,9 @@ TEST(RandomGames, BoardStaysConsistentThroughPlayAndUndo) {
 
 TEST(RandomGames, GeneratedMovesAndChecksAgreeWithPlay) {
   std::mt19937 rng(11);
-  for (const char *fen : game_starts()) {
-    SCOPED_TRACE(fen);
-    ASSERT_TRUE(load(fen));
+  for (const Start &s : all_starts()) {
+    SCOPED_TRACE(s.fen);
+    ASSERT_TRUE(load(s.fen, s.chess960));
     for (int ply = 0; ply < 150; ply++) {
       ASSERT_TRUE(moves_agree_with_play(&board())) << "ply " << ply;
       ASSERT_TRUE(quiet_checks_agree(&board())) << "ply " << ply;

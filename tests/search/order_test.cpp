@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "search/node.h"
 #include "search/order.h"
 #include "search/worker.h"
 #include "search_support.h"
@@ -86,6 +87,26 @@ TEST_F(OrderTest, ScoresByClass) {
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->score, c.score);
     EXPECT_EQ(it->see, c.see);
+  }
+}
+
+// A Chess960 castling lands on its own rook but takes nothing: it is scored
+// and pruned as the quiet move it is, as the standard castling is.
+TEST_F(OrderTest, Chess960CastlingIsAQuietMove) {
+  ASSERT_TRUE(load(&b, "4k3/8/8/8/8/8/8/R3K2R w HA -", true));
+  const move castle = make_move(E1, H1);
+  EXPECT_TRUE(is_quiet(&b, castle));
+  EXPECT_EQ(see_move(&b, castle), 0);
+  EXPECT_EQ(optimistic_gain(&b, castle), 0);
+  for (int mode : {0, 1}) {
+    SearchInfo info{};
+    info.killer[1] = castle;
+    MoveSortList l;
+    gen_msl(&b, &hist, &l, mode, &info);
+    const MoveSortItem *it = find(l, castle);
+    ASSERT_NE(it, nullptr) << mode;
+    EXPECT_EQ(it->score, 1999) << mode;
+    EXPECT_EQ(it->see, SEE_UNKNOWN) << mode;
   }
 }
 

@@ -18,8 +18,8 @@ void init_engine() {
   if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
 }
 
-::testing::AssertionResult load(Board *b, const char *fen) {
-  if (load_fen(b, fen)) return ::testing::AssertionSuccess();
+::testing::AssertionResult load(Board *b, const char *fen, bool chess960) {
+  if (load_fen(b, fen, chess960)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "load_fen refused \"" << fen << "\"";
 }
 

@@ -14,8 +14,9 @@ namespace search_test {
 // Builds every table the search needs (once) and sizes the hash table.
 void init_engine();
 
-// Loads a FEN onto b; fails the test when it cannot.
-::testing::AssertionResult load(Board *b, const char *fen);
+// Loads a FEN onto b, as a Chess960 position when chess960 is set; fails
+// the test when it cannot.
+::testing::AssertionResult load(Board *b, const char *fen, bool chess960 = false);
 
 // Everything written to standard output between start() and stop(), split
 // into lines (the library's buffer is flushed at both ends).

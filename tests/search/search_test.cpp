@@ -247,6 +247,27 @@ TEST_F(SearchTest, LeavesBoardAndGameStackAsTheyWere) {
   }
 }
 
+// Castling onto its own rook is searched, played and taken back like any
+// move: the search finds the castling that mates, and leaves the board as
+// it was after searching positions where both castlings are open.
+TEST_F(SearchTest, Chess960CastlingIsSearchedAndTakenBack) {
+  ASSERT_TRUE(load(&b, "2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1", true));
+  move best;
+  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 6, &best));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(score_of(lines.back()), "mate 1");
+  EXPECT_EQ(text(best), "b1a1");
+  for (const char *fen : {"1r1k2r1/ppp1bppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP1BPPP/1R1K2R1 w GBgb - 0 1",
+                          "rk4r1/pppppppp/8/8/8/8/PPPPPPPP/R4KR1 w GAga - 0 1"}) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(load(&b, fen, true));
+    BoardSnapshot before = take_snapshot(&b);
+    run(NoLimits, 0, 8);
+    EXPECT_TRUE(board_restored(&b, before));
+    EXPECT_TRUE(board_consistent(&b));
+  }
+}
+
 TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
   // A score line without its clock reading.
   auto untimed = [](const std::string &l) {

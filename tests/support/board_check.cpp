@@ -124,11 +124,19 @@ bitboard blockers(const Board *b, int k, int sc, int c, bitboard occ) {
   CHECK_EQ("pinned", st->pinned, blockers(b, k, them, us, occ));
   CHECK_EQ("dcheckers", st->dcheckers, blockers(b, b->king_pos[them], us, us, occ));
 
-  static const int King[4] = {E1, E1, E8, E8}, Rook[4] = {H1, A1, H8, A8};
-  for (int i = 0; i < 4; i++)
-    if ((st->crights & (1 << i)) &&
-        (!(b->piece_bb[i / 2][KING] & Bit[King[i]]) || !(b->piece_bb[i / 2][ROOK] & Bit[Rook[i]])))
+  // A right keeps its king on the back rank, on the e-file on a standard
+  // board, and its rook where the position set it up: the corner on a
+  // standard board, on the right's side of the king on a Chess960 one.
+  for (int i = 0; i < 4; i++) {
+    if (!(st->crights & (1 << i))) continue;
+    const int c = i / 2, rank = c == WHITE ? 0 : 56, ksq = b->king_pos[c], rsq = b->castle_rook[i];
+    const bool queen_side = i & 1;
+    const bool king_home = b->chess960 ? ksq >= rank && ksq < rank + 8 : ksq == rank + 4;
+    const bool rook_home = b->chess960 ? rsq >= rank && rsq < rank + 8 && (queen_side ? rsq < ksq : rsq > ksq)
+                                       : rsq == rank + (queen_side ? 0 : 7);
+    if (!king_home || !rook_home || !(b->piece_bb[c][ROOK] & Bit[rsq]))
       return ::testing::AssertionFailure() << "castling right " << (1 << i) << " without king and rook at home";
+  }
   if (st->crights & ~15) return ::testing::AssertionFailure() << "crights " << st->crights;
   if (st->epsq != NO_SQUARE && st->epsq / 8 != (us == WHITE ? 5 : 2))
     return ::testing::AssertionFailure() << "epsq " << st->epsq << " with side " << us << " to move";

@@ -16,7 +16,7 @@
 // all_bb, occ, piece_on, king_pos, key, kpkey, psq (through psq_ok and
 // directly), piece_psq, attacks, attacked, checkers, pinned and dcheckers;
 // also checks that the piece sets are disjoint, that every castling right
-// has its king and rook at home and that epsq is on the rank a double push
+// has its king and rook at home (castle_rook) and that epsq is on the rank a double push
 // skips. The failure message names the first field that differs.
 ::testing::AssertionResult board_consistent(const Board *b);
 
