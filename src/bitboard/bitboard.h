@@ -41,10 +41,16 @@ inline int next_bit(bitboard *b) {
   return s;
 }
 
+// A population-count instruction: x86's popcnt when enabled, and
+// WebAssembly's own, which every WebAssembly machine has.
+#if defined(__POPCNT__) || defined(__wasm__)
+#define QF_HARDWARE_POPCOUNT 1
+#endif
+
 // Number of members. Without the hardware instruction the standard call goes
 // to a library routine; the parallel bit sum is faster and exact.
 inline int count_bit(bitboard b) {
-#ifdef __POPCNT__
+#ifdef QF_HARDWARE_POPCOUNT
   return std::popcount(b);
 #else
   b = b - ((b >> 1) & 0x5555555555555555ull);
@@ -57,7 +63,7 @@ inline int count_bit(bitboard b) {
 // Number of members of a set of at most 15 (mobility-sized sets): the sum
 // skips the byte step, which is exact only up to 15.
 inline int count_bit_max15(bitboard b) {
-#ifdef __POPCNT__
+#ifdef QF_HARDWARE_POPCOUNT
   return std::popcount(b);
 #else
   b = b - ((b >> 1) & 0x5555555555555555ull);
