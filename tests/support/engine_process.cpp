@@ -34,8 +34,13 @@ std::string shorten(const std::string &s) {
 std::string fixture(const std::string &name) { return std::string(QF_FIXTURES) + "/" + name; }
 
 std::vector<std::string> memory_limited(int mb, const std::vector<std::string> &args) {
+#ifdef QF_ENGINE_EMULATED
+  (void)mb;  // no room for the emulator under a limit; the guest's 32 bits limit the table
+  std::vector<std::string> sh = {"-c", "exec \"$0\" \"$@\"", QF_ENGINE_PATH};
+#else
   std::vector<std::string> sh = {"-c", "ulimit -v " + std::to_string(mb * 1024) + " && exec \"$0\" \"$@\"",
                                  QF_ENGINE_PATH};
+#endif
   sh.insert(sh.end(), args.begin(), args.end());
   return sh;
 }

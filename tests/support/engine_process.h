@@ -35,7 +35,8 @@ std::string fixture(const std::string &name);
 // these arguments and its address space limited to mb megabytes, so that a
 // huge hash table falls back to one that fits instead of taking memory from
 // the rest of the test run. Not for the sanitizer build, which needs more
-// address space than any such limit leaves.
+// address space than any such limit leaves; under an emulator no limit is
+// set, for the same reason.
 std::vector<std::string> memory_limited(int mb, const std::vector<std::string> &args = {});
 
 // One expected output line: the whole line, or only its beginning.
