@@ -19,6 +19,7 @@ test('the handshake gives the id and the options', () => {
   assert.ok(engine.id.author)
   assert.deepEqual(Object.fromEntries(engine.options), {
     Hash: { type: 'spin', default: 32, min: 1, max: 8192 },
+    Threads: { type: 'spin', default: 1, min: 1, max: 256 },
     Verbose: { type: 'check', default: true },
     AutoClearHash: { type: 'check', default: false },
     TimeBuffer: { type: 'spin', default: 100, min: 0, max: 5000 },
