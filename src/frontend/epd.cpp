@@ -140,7 +140,10 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
   while (read_line(f, &line)) {
     if (is_blank(line)) continue;
     const char *text = line.c_str();
-    if (!load_fen(&EpdBoard, text)) my_fatal("bad position line %u\n", lines + 1);
+    // A line whose castling rights standard chess cannot have is a Chess960
+    // position; any other is read exactly as before.
+    if (!load_fen(&EpdBoard, text, true)) my_fatal("bad position line %u\n", lines + 1);
+    if (castling_is_standard(&EpdBoard)) load_fen(&EpdBoard, text, false);
     lines++;
     const std::vector<EpdOperation> ops = epd_operations(line);
     const EpdOperation *bm = find_op(ops, "bm"), *am = find_op(ops, "am");

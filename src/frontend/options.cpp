@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/io.h"
+#include "frontend/uci.h"
 #include "search/control.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -22,6 +23,7 @@ void on_ponder(const char *) { Ponder = option_get_bool("Ponder"); }
 void on_clear_hash(const char *) { clear_hash(); }
 void on_multipv(const char *);
 void on_skill(const char *);
+void on_chess960(const char *);
 
 }  // namespace
 
@@ -35,6 +37,7 @@ OptionRecord Option[] = {
     {"MultiPV", "1", "spin", "min 1 max 256", false, on_multipv},
     {"Skill Level", "20", "spin", "min 0 max 20", false, on_skill},
     {"Clear Hash", "", "button", nullptr, true, on_clear_hash},
+    {"UCI_Chess960", "false", "check", nullptr, true, on_chess960},
     {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
@@ -43,6 +46,7 @@ int TimeBuffer = 100;
 bool Ponder = false;
 int MultiPV = 1;
 int SkillLevel = 20;
+bool Chess960 = false;
 
 namespace {
 
@@ -56,6 +60,18 @@ int clamped_option(const char *name, int lo, int hi) {
 
 void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }
 void on_skill(const char *) { SkillLevel = clamped_option("Skill Level", 0, 20); }
+
+// The board's castling moves follow the mode, so the command loop's board is
+// read again in the new one (its move history is lost; a GUI sends
+// "position" before "go" anyway). It waits for "bestmove" for that reason.
+void on_chess960(const char *) {
+  const bool on = option_get_bool("UCI_Chess960");
+  if (on == Chess960) return;
+  Chess960 = on;
+  char fen[82];
+  write_fen(&B, fen);
+  load_fen(&B, fen, Chess960);
+}
 
 }  // namespace
 

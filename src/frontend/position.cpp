@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/commands.h"
+#include "frontend/options.h"
 #include "core/io.h"
 #include "frontend/uci.h"
 #include "movegen/movegen.h"
@@ -66,7 +67,7 @@ void cmd_position(const char *args) {
     while (stop > start && stop[-1] == ' ') stop--;
     fen.assign(start, stop);
   }
-  PositionRefused = !load_fen(&B, fen.c_str());
+  PositionRefused = !load_fen(&B, fen.c_str(), Chess960);
   if (PositionRefused) {
     my_send("position(): illegal FEN \"%s\"\n", fen.c_str());
     return;

@@ -27,6 +27,7 @@ test('the handshake gives the id and the options', () => {
     MultiPV: { type: 'spin', default: 1, min: 1, max: 256 },
     'Skill Level': { type: 'spin', default: 20, min: 0, max: 20 },
     'Clear Hash': { type: 'button' },
+    UCI_Chess960: { type: 'check', default: false },
   })
 })
 

@@ -24,6 +24,7 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name MultiPV type spin default 1 min 1 max 256",
           "option name Skill Level type spin default 20 min 0 max 20",
           "option name Clear Hash type button",
+          "option name UCI_Chess960 type check default false",
           "uciok"};
 }
 
