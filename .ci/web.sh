@@ -39,6 +39,9 @@ same_bench() {
   [ -n "$native" ] && [ "$native" = "$web" ]
 }
 step "bench under node equals native" same_bench
+# A command-line mode that reads a file of the host's, by a relative name.
+step "EPD mode under node" sh -c 'node build-web/quillfeint.js tests/fixtures/epd_standard_mates.epd |
+  tail -n 1 | grep -qx "result = 15/15"'
 step "page tests under node" node --test web/tests/unit/
 SHOT=$PWD/build-web/screenshots/analysis.png
 rm -f "$SHOT"

@@ -7,9 +7,10 @@ set_target_properties(quillfeint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_OU
 set(qf_web_js ${CMAKE_CURRENT_LIST_DIR}/input-library.js ${CMAKE_CURRENT_LIST_DIR}/pre.js)
 set_target_properties(quillfeint PROPERTIES LINK_DEPENDS "${qf_web_js}")
 # The hash table is allocated at run time: memory grows up to wasm32's 4 GB.
-# The program's exit status is main's, under node too.
+# The program's exit status is main's, under node too, where the host's
+# files are reached through emscripten's NODEFS (pre.js mounts them).
 target_link_options(quillfeint PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1 -lnodefs.js
   "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/input-library.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/pre.js")
 add_custom_command(TARGET quillfeint POST_BUILD

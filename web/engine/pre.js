@@ -6,6 +6,25 @@
 // first reads: `bench` and the other command-line modes never start it.
 if (typeof process == 'object' && process.versions && process.versions.node &&
     typeof importScripts != 'function') {
+  // The host's directories under their own names, so that file names on
+  // the command line (the EPD mode's) mean what they mean natively. Not
+  // /proc and the like: the engine would read the host's memory there, not
+  // what WebAssembly can have.
+  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    var fs = require('fs');
+    fs.readdirSync('/').forEach(function (name) {
+      var path = '/' + name;
+      if (['/dev', '/proc', '/sys'].indexOf(path) >= 0) return;
+      try {
+        if (!fs.statSync(path).isDirectory()) return;
+      } catch (e) {
+        return;
+      }
+      try { FS.mkdir(path); } catch (e) {}  // /tmp and /home are there already
+      FS.mount(NODEFS, { root: path }, path);
+    });
+    FS.chdir(process.cwd());
+  });
   if (!Module['wasmBinary'])
     Module['wasmBinary'] = require('fs').readFileSync(__filename.replace(/\.js$/, '.wasm'));
   if (!Module['qfInput']) Module['qfInput'] = function () {
