@@ -80,7 +80,7 @@ grep "ERROR SUMMARY" "$dir/session.log"
 
 # The command-line EPD mode over a short file, each position on a node budget.
 status=0
-$memcheck --log-file="$dir/epd.log" "$engine" tests/fixtures/epd_seven_of_ten.epd nodes=20000 hash=8 \
+$memcheck --log-file="$dir/epd.log" "$engine" tests/fixtures/epd_eight_of_ten.epd nodes=20000 hash=8 \
   >"$dir/epd.out" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   echo "valgrind EPD run: exit status $status"
