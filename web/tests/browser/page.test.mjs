@@ -88,6 +88,12 @@ test('window.engine speaks UCI: uciok, readyok during go infinite, bestmove soon
   assert.ok(!ready.seen.some((l) => l.startsWith('bestmove')), 'the search went on');
   const stop = await exchange(['stop'], /^bestmove [a-h][1-8][a-h][1-8]/, 2000);
   assert.ok(stop.ms < 500, `bestmove ${stop.ms.toFixed(0)} ms after stop`);
+  // A line four times the input ring's size: the page feeds it in parts as
+  // the engine makes room, and the engine takes it whole.
+  const long = 'position startpos moves ' + Array(14000).fill('g1f3 g8f6 f3g1 f6g8').join(' ');
+  assert.ok(long.length > 4 * 65536);
+  const big = await exchange([long, 'isready'], /^readyok$/);
+  assert.deepEqual(big.seen, ['readyok']);
   const bad = await exchange(['frobnicate now', 'isready'], /^readyok$/);
   assert.deepEqual(bad.seen, ['loop_step(): unknown command "frobnicate"', 'readyok']);
 });
