@@ -1,5 +1,6 @@
 // Perft speed: leaf nodes per second of this engine's perft on two standard
-// positions, next to a reference engine's "go perft" run in the same session.
+// positions and two Chess960 ones, next to a reference engine's "go perft"
+// run in the same session (with UCI_Chess960 set for the Chess960 ones).
 //
 //   perft_speed [reference-engine-path [repeats]]
 //
@@ -32,12 +33,17 @@ struct Position {
   const char *fen;
   int depth;
   uint64_t expected;
+  bool chess960;
 };
 
+// The Chess960 counts are also those of the chessops rules library.
 const Position Positions[] = {
-    {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324},
+    {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324, false},
     {"second", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5,
-     193690690},
+     193690690, false},
+    {"960-0", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", 6, 121983565, true},
+    {"960-open", "1r1k2r1/ppp1bppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP1BPPP/1R1K2R1 w GBgb - 0 1", 5,
+     90835131, true},
 };
 
 Board TheBoard;
@@ -48,7 +54,7 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 
 // Our perft with its root lines sent to /dev/null; returns seconds.
 double time_ours(const Position &p, uint64_t *nodes) {
-  if (!load_fen(&TheBoard, p.fen)) {
+  if (!load_fen(&TheBoard, p.fen, p.chess960)) {
     fprintf(stderr, "perft_speed: bad FEN %s\n", p.fen);
     exit(1);
   }
@@ -116,6 +122,7 @@ struct Engine {
 
 double time_reference(Engine &e, const Position &p, uint64_t *nodes) {
   std::string line;
+  e.send(p.chess960 ? "setoption name UCI_Chess960 value true" : "setoption name UCI_Chess960 value false");
   e.send((std::string("position fen ") + p.fen).c_str());
   e.send("isready");
   if (!e.wait_for("readyok", &line)) return -1;
@@ -144,7 +151,7 @@ int main(int argc, char **argv) {
     have_ref = ref.wait_for("uciok", &line);
   }
 
-  printf("%-8s %5s %11s %12s %12s\n", "position", "depth", "nodes", "ours Mn/s", "ref Mn/s");
+  printf("%-9s %5s %11s %12s %12s\n", "position", "depth", "nodes", "ours Mn/s", "ref Mn/s");
   for (const Position &p : Positions) {
     double best = 1e9, best_ref = 1e9;
     uint64_t nodes = 0, ref_nodes = 0;
@@ -165,7 +172,7 @@ int main(int argc, char **argv) {
         }
       }
     }
-    printf("%-8s %5d %11" PRIu64 " %12.1f", p.name, p.depth, nodes, nodes / best / 1e6);
+    printf("%-9s %5d %11" PRIu64 " %12.1f", p.name, p.depth, nodes, nodes / best / 1e6);
     if (have_ref)
       printf(" %12.1f\n", nodes / best_ref / 1e6);
     else

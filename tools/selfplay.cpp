@@ -6,7 +6,7 @@
 //   selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]
 //            [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]
 //            [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]
-//            [--option2 NAME=VALUE]
+//            [--option2 NAME=VALUE] [--chess960]
 //
 // Both engines default to the quillfeint next to the tools directory. Game
 // pairs share an opening with colours swapped: a fixed line, then random
@@ -18,6 +18,11 @@
 // its opponent thinks, then gets "ponderhit" if Y was played (its clock runs
 // from then) or "stop" and a normal "go" if not (its clock runs from the
 // "stop"). --option1/--option2 set an option of one engine; they may repeat.
+// With --chess960 both engines get "UCI_Chess960" on, the referee plays
+// Chess960 (castling written as the king onto its own rook), and each pair
+// starts from another of the 960 start positions, its castling field in
+// Shredder-FEN (HAha) for one pair and KQkq for the next; --openings
+// positions are read as Chess960 ones.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +68,7 @@ struct Settings {
   int hash = 16;
   int max_plies = 600;
   bool ponder = false;
+  bool chess960 = false;
   std::vector<std::string> options[2];  // NAME=VALUE, for engine1 and engine2
 };
 
@@ -250,6 +256,7 @@ bool ready_engine(Engine *e, int which, const Settings &s, std::string *fault) {
     }
     e->send("setoption name Hash value " + std::to_string(s.hash));
     if (s.ponder) e->send("setoption name Ponder value true");
+    if (s.chess960) e->send("setoption name UCI_Chess960 value true");
     for (const std::string &o : s.options[which]) {
       size_t eq = o.find('=');
       e->send("setoption name " + o.substr(0, eq) + " value " + o.substr(eq + 1));
@@ -312,8 +319,10 @@ std::string play_san(Board *b, move m, const std::vector<move> &legal) {
   const bool capture = m.ep || b->piece_on[m.tsq] != NO_PIECE;
   const char file = char('a' + (m.fsq & 7)), rank = char('1' + (m.fsq >> 3));
   std::string s;
-  if (piece == KING && (m.tsq == m.fsq + 2 || m.tsq == m.fsq - 2)) {
-    s = (m.tsq & 7) == 6 ? "O-O" : "O-O-O";
+  // Castling: the king's two-file move, or in Chess960 the king onto its rook.
+  if (piece == KING &&
+      (m.tsq == m.fsq + 2 || m.tsq == m.fsq - 2 || (b->all_bb[b->turn] & Bit[m.tsq]))) {
+    s = m.tsq > m.fsq ? "O-O" : "O-O-O";
   } else {
     if (piece == PAWN) {
       if (capture) s = {file, 'x'};
@@ -363,14 +372,15 @@ bool is_number(const std::string &s) {
   return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Sets b up from a full FEN (the initial position when fen is empty) and
-// returns its full-move number. The board reads four fields only, so the
-// half-move clock is set here for the referee's fifty-move count.
-int set_up(Board *b, const std::string &fen) {
+// Sets b up from a full FEN (the initial position when fen is empty), as a
+// Chess960 position when chess960 is set, and returns its full-move number.
+// The board reads four fields only, so the half-move clock is set here for
+// the referee's fifty-move count.
+int set_up(Board *b, const std::string &fen, bool chess960) {
   std::vector<std::string> f = split(fen);
   {
     std::lock_guard<std::mutex> lock(FenLock);
-    load_fen(b, fen.empty() ? StartFen : fen.c_str());
+    load_fen(b, fen.empty() ? StartFen : fen.c_str(), chess960);
   }
   if (f.size() < 6) return 1;
   b->st->rule50 = std::min(atoi(f[4].c_str()), 100);
@@ -381,7 +391,7 @@ int set_up(Board *b, const std::string &fen) {
 // (EPD operations after the fourth field are dropped; the move counters are
 // kept when the line has them), blank lines and "#" lines skipped. False, after
 // a message, when the file cannot be read or a line holds no playable position.
-bool read_openings(const std::string &path, std::vector<std::string> *out) {
+bool read_openings(const std::string &path, bool chess960, std::vector<std::string> *out) {
   FILE *f = fopen(path.c_str(), "r");
   if (!f) {
     fprintf(stderr, "selfplay: cannot read \"%s\"\n", path.c_str());
@@ -398,7 +408,7 @@ bool read_openings(const std::string &path, std::vector<std::string> *out) {
     if (w.empty() || w[0][0] == '#') continue;
     std::string fen;
     for (size_t i = 0; i < 4 && i < w.size(); i++) fen += (i ? " " : "") + w[i];
-    if (w.size() < 4 || !load_fen(b.get(), fen.c_str())) {
+    if (w.size() < 4 || !load_fen(b.get(), fen.c_str(), chess960)) {
       fprintf(stderr, "selfplay: line %d of \"%s\" holds no playable position: \"%s\"\n", number,
               path.c_str(), line.c_str());
       ok = false;
@@ -439,14 +449,51 @@ struct Game {
   int64_t elapsed_ms = 0;
 };
 
-Opening opening_for(int pair, uint64_t seed, const std::vector<std::string> &starts) {
+// Chess960 start position number n (0..959) in the usual numbering, where
+// 518 is the standard set-up: n gives in turn the light-squared bishop's
+// file, the dark-squared one's, the queen's among the six squares left and
+// the knights' pair among the five left; rook, king and rook take the last
+// three. The castling field names the rooks' files (HAha) or, with kqkq
+// set, says KQkq.
+std::string chess960_start(int n, bool kqkq) {
+  char rank[9] = "........";
+  rank[2 * (n % 4) + 1] = 'B';
+  n /= 4;
+  rank[2 * (n % 4)] = 'B';
+  n /= 4;
+  auto nth_empty = [&](int k) {
+    for (int f = 0; f < 8; f++)
+      if (rank[f] == '.' && k-- == 0) return f;
+    return -1;  // not reached: k is below the number of empty squares
+  };
+  rank[nth_empty(n % 6)] = 'Q';
+  n /= 6;
+  static const int Knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                     {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+  // The second knight's index counts the squares left once the first is placed.
+  rank[nth_empty(Knights[n][0])] = 'N';
+  rank[nth_empty(Knights[n][1] - 1)] = 'N';
+  for (char piece : {'R', 'K', 'R'}) rank[nth_empty(0)] = piece;
+  std::string white = rank, black = white, rights;
+  for (char &c : black) c = char(c - 'A' + 'a');
+  for (int f = 7; f >= 0; f--)
+    if (rank[f] == 'R') rights += char('A' + f);
+  rights = kqkq ? "KQ" : rights;
+  std::string lower = rights;
+  for (char &c : lower) c = char(c - 'A' + 'a');
+  return black + "/pppppppp/8/8/8/8/PPPPPPPP/" + white + " w " + rights + lower + " - 0 1";
+}
+
+Opening opening_for(int pair, uint64_t seed, bool chess960, const std::vector<std::string> &starts) {
   if (!starts.empty()) return {starts[size_t(pair) % starts.size()], ""};
+  // Another start position for each pair (389 is prime to 960), from the seed.
+  if (chess960) return {chess960_start(int((seed * 7919 + uint64_t(pair) * 389) % 960), pair % 2), ""};
   const int fixed = int(sizeof Openings / sizeof *Openings);
   if (pair < fixed) return {"", Openings[pair]};
   // Random plies, the same for both games of the pair.
   std::mt19937_64 rng(seed * 1000003 + uint64_t(pair));
   auto b = std::make_unique<Board>();
-  set_up(b.get(), "");
+  set_up(b.get(), "", false);
   std::string line;
   for (int ply = 0; ply < 6; ply++) {
     std::vector<move> moves = legal_moves(b.get());
@@ -471,7 +518,7 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
   int64_t start = now_ms();
   auto board = std::make_unique<Board>();
   Board *b = board.get();
-  g->first_move = set_up(b, g->opening.fen);
+  g->first_move = set_up(b, g->opening.fen, s.chess960);
   g->black_first = b->turn == BLACK;
   const char *colour[2] = {"White", "Black"};
   std::string position =
@@ -663,8 +710,9 @@ std::string seconds(int64_t ms) {
   return s;
 }
 
-// Appends one game: the seven standard tags in their order, SetUp and FEN when
-// the game did not start from the initial position, then the moves, a comment
+// Appends one game: the seven standard tags in their order, Variant for a
+// Chess960 game, SetUp and FEN when the game did not start from the initial
+// position, then the moves, a comment
 // that says how the game ended, and the result, in lines of at most 80.
 void write_pgn_game(FILE *f, const Game &g, const Settings &s, const std::string names[2],
                     const std::string &date) {
@@ -672,6 +720,7 @@ void write_pgn_game(FILE *f, const Game &g, const Settings &s, const std::string
           (long long)s.time, (long long)s.inc, date.c_str(), g.index + 1);
   fprintf(f, "[White \"%s\"]\n[Black \"%s\"]\n[Result \"%s\"]\n", pgn_tag(names[g.white]).c_str(),
           pgn_tag(names[1 - g.white]).c_str(), g.result.c_str());
+  if (s.chess960) fprintf(f, "[Variant \"Chess960\"]\n");
   if (!g.opening.fen.empty()) fprintf(f, "[SetUp \"1\"]\n[FEN \"%s\"]\n", g.opening.fen.c_str());
   fprintf(f, "[TimeControl \"%s+%s\"]\n[Termination \"%s\"]\n\n", seconds(s.time).c_str(),
           seconds(s.inc).c_str(), g.termination.c_str());
@@ -719,6 +768,10 @@ bool parse_args(int argc, char **argv, Settings *s) {
       s->ponder = true;
       continue;
     }
+    if (a == "--chess960") {
+      s->chess960 = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       fprintf(stderr, "selfplay: \"%s\" needs a value\n", a.c_str());
       return false;
@@ -762,11 +815,11 @@ int main(int argc, char **argv) {
             "usage: selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]\n"
             "                [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]\n"
             "                [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]\n"
-            "                [--option2 NAME=VALUE]\n");
+            "                [--option2 NAME=VALUE] [--chess960]\n");
     return 2;
   }
   std::vector<std::string> starts;
-  if (!s.openings.empty() && !read_openings(s.openings, &starts)) return 2;
+  if (!s.openings.empty() && !read_openings(s.openings, s.chess960, &starts)) return 2;
   FILE *pgn = nullptr;
   if (!s.pgn.empty() && !(pgn = fopen(s.pgn.c_str(), "w"))) {
     fprintf(stderr, "selfplay: cannot write \"%s\"\n", s.pgn.c_str());
@@ -778,7 +831,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < s.games; i++) {
     games[i].index = i;
     games[i].white = i % 2;
-    games[i].opening = opening_for(i / 2, s.seed, starts);
+    games[i].opening = opening_for(i / 2, s.seed, s.chess960, starts);
   }
   std::string names[2] = {s.engine[0], s.engine[1]};
   std::atomic<int> next{0};

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The match driver's PGN, read back by an independent PGN reader: games from
-# the start position and from the FEN and EPD lines of openings.epd, and games
+# the start position, from the FEN and EPD lines of openings.epd and from
+# Chess960 start positions, and games
 # against broken engines, must give files that pgn-extract replays move by
 # move, with the same moves in its own standard notation, the seven standard
 # tags, the start FEN, and a comment that says how each game ended.
@@ -73,6 +74,19 @@ says "$tmp/fen.pgn" '  \{Draw by stalemate\} 1/2-1/2 '
 says "$tmp/fen.pgn" ' 1\.\.\. a1=Q\+ '
 [ "$(grep -c '^\[SetUp "1"\]$' "$tmp/fen.pgn")" = 12 ] && ok "SetUp tag in all 12 games" ||
   fail "SetUp tag missing"
+
+# Chess960 games (--chess960): start positions by their usual numbers, from
+# the seed: 0 (BBQNNRKR) then 389 (QRBBNNKR, its field as KQkq) for seed 0,
+# 518 (the standard set-up) for seed 922. Castling is O-O and O-O-O in the PGN.
+for seed in 0 922; do
+  "$here/../selfplay.sh" "$build" --chess960 --seed $seed --games 4 --pgn "$tmp/960-$seed.pgn" \
+    >"$tmp/960-$seed.txt" || { fail "Chess960 games, seed $seed"; cat "$tmp/960-$seed.txt"; }
+  replays "$tmp/960-$seed.pgn"
+  has "$tmp/960-$seed.pgn" '^\[Variant "Chess960"\]$'
+done
+has "$tmp/960-0.pgn" '^\[FEN "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"\]$'
+has "$tmp/960-0.pgn" '^\[FEN "qrbbnnkr/pppppppp/8/8/8/8/PPPPPPPP/QRBBNNKR w KQkq - 0 1"\]$'
+has "$tmp/960-922.pgn" '^\[FEN "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"\]$'
 
 # Games against broken engines: the fault loses, and the driver fails.
 # Only the hang needs a short margin: the slow engine answers within it.
