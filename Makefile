@@ -24,6 +24,8 @@ GENERATOR = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev
 
 .PHONY: all run test asan-test tsan-test web serve clean packages
+# A bare `make` builds the engine, whichever target comes first below.
+.DEFAULT_GOAL := all
 
 packages:
 	@. .ci/packages.sh && need_packages $(PACKAGES)

@@ -31,7 +31,7 @@ step "make web" make web JOBS="$JOBS"
 # `make test` before this script runs; made here if it is missing).
 bench_nodes() { "$@" bench 2>/dev/null | sed -n 's/^nodes = \([0-9]*\)\t.*/\1/p' | tail -n 1; }
 same_bench() {
-  [ -x build/quillfeint ] || make JOBS="$JOBS" > /dev/null || return 1
+  [ -x build/quillfeint ] || make all JOBS="$JOBS" > /dev/null || return 1
   local native web
   native=$(bench_nodes timeout 600 build/quillfeint)
   web=$(bench_nodes timeout 600 node build-web/quillfeint.js)
