@@ -1,10 +1,19 @@
 // The Windows side of standard input: ReadFile into a buffer of our own, and
 // for the non-blocking test PeekNamedPipe when the input is a pipe or a file,
-// the console's key test when it is a console.
+// the console's key test when it is a console. A pipe that cannot be peeked
+// (wine answers ERROR_NOT_SUPPORTED for a Unix pipe or FIFO it was handed) is
+// read by a thread of its own instead, and the test looks at what it has
+// brought in: otherwise every test would say "waiting" and the next read
+// would block a running search or perft until a line came.
 #include <conio.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "frontend/poll.h"
 
@@ -19,12 +28,39 @@ bool Init = false;
 HANDLE StdinH = nullptr;
 bool IsPipe = false;  // no console: a pipe, a file or the null device
 
+// The reader thread's side, used only for a pipe that cannot be peeked.
+bool Threaded = false;
+std::mutex Lock;
+std::condition_variable Arrived;
+std::string Pending;      // bytes the thread has read that fill has not taken
+bool PendingEnd = false;  // the thread has met the end of input
+
+void reader() {
+  char chunk[4096];
+  for (;;) {
+    DWORD n = 0;
+    bool ok = ReadFile(StdinH, chunk, sizeof chunk, &n, nullptr) && n > 0;
+    std::lock_guard<std::mutex> hold(Lock);
+    if (ok) Pending.append(chunk, n);
+    else PendingEnd = true;
+    Arrived.notify_all();
+    if (!ok) return;
+  }
+}
+
 void setup() {
   if (Init) return;
   Init = true;
   StdinH = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
   IsPipe = !GetConsoleMode(StdinH, &mode);
+  DWORD avail;
+  if (IsPipe && GetFileType(StdinH) == FILE_TYPE_PIPE &&
+      !PeekNamedPipe(StdinH, nullptr, 0, nullptr, &avail, nullptr) &&
+      GetLastError() != ERROR_BROKEN_PIPE) {
+    Threaded = true;
+    std::thread(reader).detach();  // blocked in ReadFile at exit: nothing to clean up
+  }
 }
 
 // Refills the empty buffer with one read; false at end of input or on error.
@@ -33,6 +69,20 @@ void setup() {
 bool fill() {
   if (Ended) return false;
   setup();
+  if (Threaded) {
+    std::unique_lock<std::mutex> hold(Lock);
+    Arrived.wait(hold, [] { return !Pending.empty() || PendingEnd; });
+    if (Pending.empty()) {
+      Ended = true;
+      return false;
+    }
+    size_t n = std::min(Pending.size(), sizeof Buffer);
+    memcpy(Buffer, Pending.data(), n);
+    Pending.erase(0, n);
+    Start = 0;
+    End = n;
+    return true;
+  }
   DWORD n = 0;
   if (StdinH == nullptr || StdinH == INVALID_HANDLE_VALUE ||
       !ReadFile(StdinH, Buffer, sizeof Buffer, &n, nullptr) || n == 0) {
@@ -69,6 +119,12 @@ bool read_input_line(std::string *line) {
 
 bool input_available() {
   setup();
+  if (Threaded) {
+    // Only a whole line counts, so that reading it cannot block.
+    if (Ended || memchr(Buffer + Start, '\n', End - Start)) return true;
+    std::lock_guard<std::mutex> hold(Lock);
+    return PendingEnd || Pending.find('\n') != std::string::npos || Pending.size() >= sizeof Buffer;
+  }
   if (Start < End || Ended) return true;
   if (IsPipe) {
     DWORD avail = 0;
