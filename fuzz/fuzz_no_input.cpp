@@ -7,4 +7,3 @@ bool read_input_line(std::string *line) {
   return false;
 }
 bool input_available() { return false; }
-bool input_ended() { return true; }

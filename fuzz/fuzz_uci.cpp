@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/numbers.h"
 #include "frontend/commands.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
@@ -114,8 +115,6 @@ bool input_available() {
   size_t next;
   return peek_line(&line, &next) && !ends_program(line);
 }
-
-bool input_ended() { return Pos >= Size; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_engine();

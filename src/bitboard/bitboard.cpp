@@ -27,7 +27,6 @@ bitboard Shield[2][64];
 bitboard PawnsAttacking[2][64];
 bitboard Between[64][64];
 bitboard Direction[64][64];
-int BitTable[64];
 bool BitboardInitialized = false;
 
 void print_bitboard(bitboard b) {
@@ -111,18 +110,11 @@ void init_rays() {
     }
 }
 
-// The multiply-and-lookup scan: the lowest member times the De Bruijn-like
-// constant has a distinct top six bits for each of the 64 squares.
-void init_bit_table() {
-  for (int i = 0; i < 64; i++) BitTable[((bitboard(1) << i) * 0x0218A392CD3D5DBFull) >> 58] = i;
-}
-
 }  // namespace
 
 void init_bitboard() {
   if (BitboardInitialized) return;
   init_magics();
-  init_bit_table();
   init_masks();
   init_attacks();
   init_rays();

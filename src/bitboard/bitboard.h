@@ -27,7 +27,6 @@ extern bitboard Shield[2][64];
 extern bitboard PawnsAttacking[2][64];
 extern bitboard Between[64][64];
 extern bitboard Direction[64][64];
-extern int BitTable[64];
 extern bool BitboardInitialized;
 
 // Lowest square of b; 0 for the empty set (never relied upon).

@@ -1,4 +1,4 @@
-// "bench" and the command line that selects it or the EPD runner.
+// "bench": the node total of sixteen fixed-depth searches.
 #include "frontend/bench.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/io.h"
-#include "frontend/options.h"
+#include "frontend/command_line.h"
 #include "search/id.h"
 #include "search/control.h"
 #include "search/threads.h"
@@ -46,29 +46,6 @@ Board BenchBoard;  // large: kept out of the stack
 
 }  // namespace
 
-uint64_t my_atoull(const char *text) {
-  uint64_t v = 0;
-  for (; *text >= '0' && *text <= '9'; text++) {
-    unsigned d = unsigned(*text - '0');
-    if (v > (UINT64_MAX - d) / 10) return UINT64_MAX;
-    v = v * 10 + d;
-  }
-  return v;
-}
-
-void bench_alloc_hash(const char *routine, uint64_t hash_bytes) {
-  const uint64_t mb = uint64_t(1) << 20;
-  if (hash_bytes < mb) {
-    my_send("%s(): unusable hash size \"%llu MB\", using the default %llu MB\n", routine,
-            (unsigned long long)(hash_bytes / mb), (unsigned long long)(BENCH_DEFAULT_HASH / mb));
-    hash_bytes = BENCH_DEFAULT_HASH;
-  }
-  if (!tt_alloc(hash_bytes))
-    my_send("%s(): cannot allocate hash size \"%llu MB\", using %llu MB\n", routine,
-            (unsigned long long)(hash_bytes / mb),
-            (unsigned long long)(TT.count * sizeof(TTEntry) / mb));
-}
-
 uint64_t bench_positions(Board *b, int depth) {
   const SearchLimits limits{0, 0};
   uint64_t total = 0;
@@ -95,82 +72,4 @@ void benchmark(uint64_t hash_bytes) {
   double seconds = wall ? double(now_ms() - start_ms) / 1000 : double(std::clock() - start) / CLOCKS_PER_SEC;
   printf("nodes = %llu\ttime = %f\n", (unsigned long long)total, seconds);
   tt_free();
-}
-
-namespace {
-
-// The value of a setting when it is a whole decimal number (digits and
-// nothing else), saturated to the largest value; false otherwise.
-bool read_number(const char *text, uint64_t *value) {
-  if (*text < '0' || *text > '9') return false;
-  *value = my_atoull(text);
-  return text[std::strspn(text, "0123456789")] == '\0';
-}
-
-}  // namespace
-
-CommandLine parse_command_line(int argc, char **argv) {
-  CommandLine cl;
-  auto unusable = [&cl](const char *arg, const char *what) {
-    cl.unusable.push_back(std::string("command_line(): ") + what + " is not a number \"" + arg + "\"");
-  };
-  for (int i = 2; i < argc; i++) {
-    const char *a = argv[i], *p;
-    uint64_t v;
-    if ((p = std::strstr(a, "hash="))) {
-      if (!read_number(p + 5, &v)) {
-        unusable(a, "hash size");
-        cl.hash_bytes = BENCH_DEFAULT_HASH;
-        continue;
-      }
-      uint64_t mb = std::clamp<uint64_t>(v, HASH_MIN_MB, HASH_MAX_MB);
-      if (mb != v)
-        cl.clamped.push_back("command_line(): hash size \"" + std::string(a) + "\" is outside " +
-                              std::to_string(HASH_MIN_MB) + ".." + std::to_string(HASH_MAX_MB) +
-                              ", using " + std::to_string(mb) + " MB");
-      cl.hash_bytes = mb << 20;
-    } else if ((p = std::strstr(a, "time="))) {
-      if (!read_number(p + 5, &v)) {
-        unusable(a, "time");
-        cl.time = CommandLine{}.time;
-        continue;
-      }
-      cl.time = v > uint64_t(INT_MAX) ? INT_MAX : int(v);
-    } else if ((p = std::strstr(a, "nodes="))) {
-      if (!read_number(p + 6, &v)) {
-        unusable(a, "node budget");
-        cl.nodes = CommandLine{}.nodes;
-        continue;
-      }
-      cl.nodes = v;
-    } else if ((p = std::strstr(a, "threads="))) {
-      if (!read_number(p + 8, &v)) {
-        unusable(a, "thread count");
-        cl.threads = CommandLine{}.threads;
-        continue;
-      }
-      cl.threads = v < 1 ? 1 : v > uint64_t(MAX_THREADS) ? MAX_THREADS : int(v);
-    }
-  }
-  return cl;
-}
-
-int command_line(int argc, char **argv) {
-  if (argc < 2) return 0;
-  CommandLine cl = parse_command_line(argc, argv);
-  bool bench = std::strcmp(argv[1], "bench") == 0;
-  // The EPD runner ends on an unusable number as on its other errors: a
-  // score from settings it did not understand would mislead.
-  if (!bench && !cl.unusable.empty()) {
-    for (const std::string &m : cl.unusable) std::fprintf(stderr, "%s\n", m.c_str());
-    return 1;
-  }
-  for (const std::string &m : cl.unusable) my_send("%s, using the default\n", m.c_str());
-  for (const std::string &m : cl.clamped) my_send("%s\n", m.c_str());
-  set_threads(cl.threads);
-  if (bench)
-    benchmark(cl.hash_bytes);
-  else
-    run_epd(argv[1], cl.hash_bytes, cl.time, cl.nodes);
-  return 0;
 }

@@ -33,10 +33,6 @@ bool play_move_text(Board *b, const char *s);
 // the stack. Returns whether it slid.
 bool keep_stack_room(Board *b, int room);
 
-// The signed decimal at the start of text (an optional sign, then digits),
-// saturated to the int range; 0 when no digit follows the sign.
-int read_int(const char *text);
-
 // The parameters of a "go" line; all zero (false, empty) until given.
 struct GoParams {
   int wtime, btime, winc, binc, movetime, movestogo, depth;

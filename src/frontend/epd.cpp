@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/bench.h"
 #include "core/io.h"
+#include "frontend/command_line.h"
+#include "frontend/epd.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
 #include "search/id.h"

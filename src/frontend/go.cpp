@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/bench.h"
+#include "frontend/numbers.h"
 #include "frontend/commands.h"
 #include "core/io.h"
 #include "frontend/options.h"
@@ -44,17 +44,6 @@ bool is_parameter(const std::string &word) {
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
-
-int read_int(const char *text) {
-  bool negative = *text == '-';
-  if (*text == '-' || *text == '+') text++;
-  int64_t v = 0;
-  for (; *text >= '0' && *text <= '9'; text++) {
-    v = v * 10 + (*text - '0');
-    if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;  // saturate, never overflow
-  }
-  return clamp32(negative ? -v : v);
-}
 
 bool parse_go(const char *args, GoParams *p) {
   *p = GoParams{};

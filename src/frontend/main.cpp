@@ -1,5 +1,5 @@
 #include "eval/eval.h"
-#include "frontend/bench.h"
+#include "frontend/command_line.h"
 #include "frontend/uci.h"
 
 #ifdef QF_SANITIZE

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/io.h"
+#include "frontend/numbers.h"
 #include "frontend/uci.h"
 #include "search/control.h"
 #include "search/threads.h"
@@ -124,23 +125,6 @@ static const OptionRecord *option_get(const char *name) {
 }
 
 const char *option_get_string(const char *name) { return option_get(name)->value; }
-
-// Leading decimal digits after blanks and a sign; a value beyond the range of
-// int saturates instead of overflowing.
-static int read_int(const char *s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') s++;
-  long long n = 0;
-  for (; *s >= '0' && *s <= '9'; s++) {
-    n = n * 10 + (*s - '0');
-    if (n > INT_MAX) {
-      n = negative ? INT_MAX + 1LL : INT_MAX;
-      break;
-    }
-  }
-  return int(negative ? -n : n);
-}
 
 int option_get_int(const char *name) { return read_int(option_get(name)->value); }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "frontend/numbers.h"
 #include "frontend/commands.h"
 #include "core/io.h"
 #include "frontend/uci.h"
@@ -28,7 +29,7 @@ void cmd_perft(const char *args) {
   }
   // The last level is counted without being played, so depth - 1 records
   // are pushed above the current one.
-  int free_records = GAME_STACK - 1 - int(B.st - B.game_stack);
+  int free_records = GAME_STACK - 1 - game_ply(&B);
   if (depth - 1 > free_records) {
     my_send("perft(): depth too large for the game stack \"%s\"\n", token.c_str());
     return;

@@ -14,9 +14,6 @@ bool read_input_line(std::string *line);
 // a readable descriptor, or the end of input. Never waits.
 bool input_available();
 
-// True once the reader has met the end of input (or a read error).
-bool input_ended();
-
 // The search's poll: runs every waiting line through loop_step until none is
 // left or one of them stops the search. A "quit", an empty line or the end of
 // input stops the search and makes the program end after "bestmove"; the poll

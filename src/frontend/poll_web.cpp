@@ -9,7 +9,6 @@
 extern "C" {
 int qf_input_line(int wait);  // length of the next line; -1 at the end, -2 none yet
 void qf_input_take(char *dst, int length);
-int qf_input_ended();
 }
 
 bool read_input_line(std::string *line) {
@@ -22,5 +21,3 @@ bool read_input_line(std::string *line) {
 }
 
 bool input_available() { return qf_input_line(0) != -2; }
-
-bool input_ended() { return qf_input_ended() != 0; }

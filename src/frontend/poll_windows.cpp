@@ -15,13 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "frontend/input_buffer.h"
 #include "frontend/poll.h"
 
 namespace {
 
-char Buffer[4096];
-size_t Start = 0, End = 0;  // unread bytes are Buffer[Start..End)
-bool Ended = false;
+InputBuffer In;
 
 // Set up on first use and kept for the life of the program.
 bool Init = false;
@@ -67,65 +66,53 @@ void setup() {
 // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE (or, under wine,
 // reads 0 bytes); a file and the console (Ctrl-Z) read 0 bytes at their end.
 bool fill() {
-  if (Ended) return false;
+  if (In.ended) return false;
   setup();
   if (Threaded) {
     std::unique_lock<std::mutex> hold(Lock);
     Arrived.wait(hold, [] { return !Pending.empty() || PendingEnd; });
     if (Pending.empty()) {
-      Ended = true;
+      In.ended = true;
       return false;
     }
-    size_t n = std::min(Pending.size(), sizeof Buffer);
-    memcpy(Buffer, Pending.data(), n);
+    size_t n = std::min(Pending.size(), sizeof In.data);
+    memcpy(In.data, Pending.data(), n);
     Pending.erase(0, n);
-    Start = 0;
-    End = n;
+    In.start = 0;
+    In.end = n;
     return true;
   }
   DWORD n = 0;
   if (StdinH == nullptr || StdinH == INVALID_HANDLE_VALUE ||
-      !ReadFile(StdinH, Buffer, sizeof Buffer, &n, nullptr) || n == 0) {
-    Ended = true;
+      !ReadFile(StdinH, In.data, sizeof In.data, &n, nullptr) || n == 0) {
+    In.ended = true;
     return false;
   }
-  Start = 0;
-  End = n;
+  In.start = 0;
+  In.end = n;
   return true;
 }
 
 }  // namespace
 
 // Lines end in "\n" or, the Windows way, "\r\n": the carriage return before a
-// newline is dropped, as the runtime's text mode would.
+// newline (or at the end of a last line) is dropped, as the runtime's text
+// mode would.
 bool read_input_line(std::string *line) {
-  line->clear();
-  bool any = false;
-  for (;;) {
-    if (Start == End && !fill()) return any;
-    any = true;
-    const char *p = Buffer + Start;
-    const char *nl = static_cast<const char *>(memchr(p, '\n', End - Start));
-    if (nl) {
-      line->append(p, size_t(nl - p));
-      Start += size_t(nl - p) + 1;
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return true;
-    }
-    line->append(p, End - Start);
-    Start = End;
-  }
+  if (!In.read_line(line, fill)) return false;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
 }
 
 bool input_available() {
   setup();
   if (Threaded) {
     // Only a whole line counts, so that reading it cannot block.
-    if (Ended || memchr(Buffer + Start, '\n', End - Start)) return true;
+    if (In.ended || In.has_line()) return true;
     std::lock_guard<std::mutex> hold(Lock);
-    return PendingEnd || Pending.find('\n') != std::string::npos || Pending.size() >= sizeof Buffer;
+    return PendingEnd || Pending.find('\n') != std::string::npos || Pending.size() >= sizeof In.data;
   }
-  if (Start < End || Ended) return true;
+  if (!In.empty() || In.ended) return true;
   if (IsPipe) {
     DWORD avail = 0;
     // Fails when the writer has closed the pipe, and on a file or the null
@@ -135,5 +122,3 @@ bool input_available() {
   }
   return _kbhit() != 0;
 }
-
-bool input_ended() { return Ended && Start == End; }

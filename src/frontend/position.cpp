@@ -47,7 +47,7 @@ bool play_move_text(Board *b, const char *s) {
 }
 
 bool keep_stack_room(Board *b, int room) {
-  int top = int(b->st - b->game_stack);
+  int top = game_ply(b);
   if (GAME_STACK - 1 - top >= room) return false;
   int keep = KEPT_PLIES + 1;  // the current record and the plies below it
   if (top + 1 <= keep) return false;

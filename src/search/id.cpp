@@ -18,7 +18,6 @@ namespace {
 
 constexpr int MaxDepth = MAX_PLY - 1;
 
-bool is_mate_score(int s) { return s > MATE_BOUND - 1 || s < -(MATE_BOUND - 1); }
 
 // One score line. multipv is the line's number when several are searched,
 // else 0. best is the line's root move; a root searched over some of its

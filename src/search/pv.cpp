@@ -86,7 +86,7 @@ namespace {
 // The line print_pv sends for score from b, into line; returns its length.
 int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line) {
   int n = 0;
-  if ((score >= MATE_BOUND || score <= -MATE_BOUND) &&
+  if (is_mate_score(score) &&
       !(miss && miss->score == score && miss->best == root_best)) {
     n = mate_line(b, score, line);
     if (n == 0 && miss) *miss = MateMiss{score, root_best};

@@ -23,8 +23,6 @@ constexpr int IIDDepth[2] = {7, 4};
 // Ranks 1 to 4 and ranks 5 to 8: each colour's own half of the board.
 constexpr bitboard HalfBoard[2] = {0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull};
 
-inline bool is_mate_bound(int v) { return v > MATE_BOUND - 1 || v < -(MATE_BOUND - 1); }
-
 // Leaves in the root's list only the worker's root moves, in list order.
 void keep_root_moves(const SearchWorker *w, MoveSortList *list) {
   int kept = 0;
@@ -51,7 +49,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   int us = b->turn, them = us ^ 1;
   bool in_check = st->checkers != 0;
 
-  bool beta_mate = is_mate_bound(beta2);
+  bool beta_mate = is_mate_score(beta2);
 
   // Razoring: far below beta, let the quiescence search confirm the fail low.
   if (!is_pv && depth <= 3 && !beta_mate && !in_check) {

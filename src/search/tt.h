@@ -14,6 +14,9 @@ constexpr int INF = 32767;
 constexpr int MAX_PLY = 128;
 constexpr int MATE_BOUND = MATE - MAX_PLY;  // |score| >= this is a mate score
 
+// Whether a score is a mate score, for either side.
+inline constexpr bool is_mate_score(int s) { return s >= MATE_BOUND || s <= -MATE_BOUND; }
+
 // One entry as a search reads it, 16 bytes:
 //   word 0 bits 0-61  key    low 62 bits of the position key
 //   word 0 bits 62-63 type   PV_NODE, ALL_NODE or CUT_NODE
@@ -112,16 +115,14 @@ void tt_write(uint64_t key, int score, int eval, int type, int depth, move best)
 
 // Root-relative search score to the node-relative form stored at this ply.
 inline int score_to_tt(int score, int ply) {
-  if (score >= MATE_BOUND) return score + ply;
-  if (score <= -MATE_BOUND) return score - ply;
-  return score;
+  if (!is_mate_score(score)) return score;
+  return score > 0 ? score + ply : score - ply;
 }
 
 // Stored node-relative score read back by a node at this ply.
 inline int score_from_tt(int score, int ply) {
-  if (score > MATE_BOUND - 1) return score - ply;
-  if (score < -(MATE_BOUND - 1)) return score + ply;
-  return score;
+  if (!is_mate_score(score)) return score;
+  return score > 0 ? score - ply : score + ply;
 }
 
 // Whether a node may return the entry's score at once: exact entries cut PV

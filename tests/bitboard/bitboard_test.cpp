@@ -14,15 +14,27 @@ bitboard set_of(std::initializer_list<int> squares) {
   return b;
 }
 
+// The multiply-and-lookup scan, the reference the hardware scan is checked
+// against: the lowest member times the De Bruijn-like constant has a
+// distinct top six bits for each of the 64 squares.
+struct LookupScan {
+  int table[64];
+  LookupScan() {
+    for (int i = 0; i < 64; i++) table[((bitboard(1) << i) * 0x0218A392CD3D5DBFull) >> 58] = i;
+  }
+  int operator()(bitboard b) const { return table[((b & (0 - b)) * 0x0218A392CD3D5DBFull) >> 58]; }
+};
+const LookupScan Lookup;
+
 TEST(BitScan, TableStartsAndEndsWithTheKnownValues) {
   const int first[8] = {0, 1, 2, 7, 3, 13, 8, 19};
   const int last[8] = {61, 22, 43, 51, 60, 42, 59, 58};
   for (int i = 0; i < 8; i++) {
-    EXPECT_EQ(BitTable[i], first[i]) << i;
-    EXPECT_EQ(BitTable[56 + i], last[i]) << 56 + i;
+    EXPECT_EQ(Lookup.table[i], first[i]) << i;
+    EXPECT_EQ(Lookup.table[56 + i], last[i]) << 56 + i;
   }
   bool seen[64] = {};
-  for (int v : BitTable) {
+  for (int v : Lookup.table) {
     ASSERT_TRUE(v >= 0 && v < 64);
     EXPECT_FALSE(seen[v]) << v << " twice";
     seen[v] = true;
@@ -36,7 +48,7 @@ TEST(BitScan, FirstBitAgreesWithTheLookupScan) {
     bitboard b = rng() & rng();
     if (i < 64) b = bitboard(1) << i | (i ? bitboard(1) << 63 : 0);
     if (!b) continue;
-    int lookup = BitTable[((b & (0 - b)) * 0x0218A392CD3D5DBFull) >> 58];
+    int lookup = Lookup(b);
     ASSERT_EQ(first_bit(b), lookup) << std::hex << b;
   }
 }

@@ -12,6 +12,7 @@
 #include "eval/kpk.h"
 #include "core/psq.h"
 #include "frontend/bench.h"
+#include "frontend/command_line.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/bench.h"
+#include "frontend/numbers.h"
+#include "frontend/command_line.h"
+#include "frontend/epd.h"
 #include "support/engine_process.h"
 
 namespace {

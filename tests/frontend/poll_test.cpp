@@ -48,9 +48,8 @@ TEST(InputPoll, SeesLinesOnThePipeInTheBufferAndTheEnd) {
   EXPECT_EQ(line, "quit");
   EXPECT_TRUE(input_available()) << "end of input";
   EXPECT_FALSE(read_input_line(&line));
-  EXPECT_TRUE(input_ended());
   EXPECT_TRUE(input_available());
-  EXPECT_FALSE(read_input_line(&line));
+  EXPECT_FALSE(read_input_line(&line));  // and stays ended
 
   dup2(saved, 0);
   close(saved);

@@ -69,10 +69,4 @@ mergeInto(LibraryManager.library, {
     QfInput.bytes.copyWithin(0, used, QfInput.length);
     QfInput.length -= used;
   },
-
-  // 1 once the input has ended and every byte of it was taken.
-  qf_input_ended__deps: ['$QfInput'],
-  qf_input_ended: function () {
-    return QfInput.closed && QfInput.length == 0 ? 1 : 0;
-  },
 });

@@ -1,0 +1,33 @@
+// The command line: "bench" or an EPD file, and the settings after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint64_t BENCH_DEFAULT_HASH = uint64_t(32) << 20;
+
+// Allocates the hash table for a command-line mode. A size below 1 MB gets
+// the default 32 MB, and a size the machine cannot give the largest table it
+// can; either is said in one line naming routine.
+void bench_alloc_hash(const char *routine, uint64_t hash_bytes);
+
+// The command-line settings, with their defaults.
+struct CommandLine {
+  uint64_t hash_bytes = BENCH_DEFAULT_HASH;
+  int time = 1000;  // milliseconds per EPD position
+  uint64_t nodes = 0;
+  int threads = 1;  // search threads, brought into 1..MAX_THREADS
+  std::vector<std::string> unusable;  // a message for each value that is not a number
+  std::vector<std::string> clamped;   // a message for each hash size brought into range
+};
+// Reads "hash=", "time=", "nodes=" and "threads=" from the arguments after
+// the first. A value must be a whole decimal number: anything else leaves the
+// setting at its default, with a message. A hash size is brought into the
+// Hash option's range, with a message when it is outside; a thread count
+// into 1..MAX_THREADS; a time too large for int saturates.
+CommandLine parse_command_line(int argc, char **argv);
+// Runs "bench" or the EPD file named by argv[1]; returns the exit status.
+// "bench" says which values it could not use and goes on; the EPD runner
+// ends with status 1 on a value that is not a number.
+int command_line(int argc, char **argv);
