@@ -13,6 +13,9 @@ struct SearchControl {
   // Set by "stop", a limit or the root policy; every worker unwinds. Read on
   // every move of every node, so relaxed: nothing else is published with it.
   std::atomic<bool> stop{false};
+  // Set once the main worker has completed its first iteration, and so has
+  // a move to answer: before that a helper never stops the search.
+  std::atomic<bool> main_has_move{false};
   uint64_t node_limit = 0;   // nodes of all workers; 0 = none
   int64_t start_clock = 0;   // monotonic wall clock, milliseconds
   int64_t time_clock = 0;    // budget in milliseconds from start_clock; 0 = none

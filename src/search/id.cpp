@@ -142,6 +142,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       if (main && lines == 1) report(w, s, d, 0, found[0].m, restricted, &miss);
       best = found[0].m;
       w->result = IterationResult{d, s, best};
+      if (main) Control.main_has_move.store(true, std::memory_order_relaxed);
       if (search_stopped()) {
         if (main && lines == 1) w->lines[0] = found[0], w->line_count = 1;
         return best;

@@ -25,12 +25,14 @@ inline int optimistic_gain(const Board *b, move m) {
 }
 
 // Every 1024 nodes of a worker: its count is published for the totals; the
-// main worker checks the limits and the input, a helper the node limit.
+// main worker checks the limits and the input, a helper the node limit once
+// the main worker has a move to answer.
 inline void node_checkpoint(SearchWorker *w) {
   w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
   if (is_main(w))
     check_limits(w);
-  else if (Control.node_limit != 0 && published_nodes() >= Control.node_limit)
+  else if (Control.node_limit != 0 && Control.main_has_move.load(std::memory_order_relaxed) &&
+           published_nodes() >= Control.node_limit)
     stop_search();
 }
 

@@ -131,6 +131,7 @@ uint64_t published_nodes() {
 move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth) {
   SearchWorker *main = Workers.main();
   Control.stop.store(false, std::memory_order_relaxed);
+  Control.main_has_move.store(false, std::memory_order_relaxed);
   Control.node_limit = node_limit;
   Control.start_clock = now_ms();
   Control.time_clock = limits->time;

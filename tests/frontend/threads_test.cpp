@@ -105,6 +105,9 @@ TEST(Threads, FourThreadsKeepTheLimits) {
   const LimitCase cases[] = {
       {"go nodes 200000", 200000, 0, 0},
       {"go nodes 5000", 5000, 0, 0},
+      // The helpers may use up the budget before the main worker has a move:
+      // it still answers with one.
+      {"go nodes 1", 1, 0, 0},
       {"go depth 9", 0, 9, 0},
       {"go movetime 500", 0, 0, 500},
   };
