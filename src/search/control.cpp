@@ -1,6 +1,7 @@
 #include "search/control.h"
 
 #include <chrono>
+#include <thread>
 
 #include "search/threads.h"
 #include "search/worker.h"
@@ -10,6 +11,12 @@ SearchControl Control;
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void helper_at_node_limit() {
+  while (!Control.main_has_move.load(std::memory_order_relaxed) && !search_stopped())
+    std::this_thread::yield();
+  stop_search();
 }
 
 void check_limits(const SearchWorker *main) {

@@ -44,3 +44,8 @@ int64_t now_ms();
 // workers), then the time limit, stop the search; otherwise the poll (when
 // set) serves waiting input.
 void check_limits(const SearchWorker *main);
+
+// A helper that finds the node limit reached stops the search, but not
+// before the main worker has a move to answer: until then it waits, adding
+// no nodes.
+void helper_at_node_limit();

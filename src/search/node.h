@@ -25,15 +25,13 @@ inline int optimistic_gain(const Board *b, move m) {
 }
 
 // Every 1024 nodes of a worker: its count is published for the totals; the
-// main worker checks the limits and the input, a helper the node limit once
-// the main worker has a move to answer.
+// main worker checks the limits and the input, a helper the node limit.
 inline void node_checkpoint(SearchWorker *w) {
   w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
   if (is_main(w))
     check_limits(w);
-  else if (Control.node_limit != 0 && Control.main_has_move.load(std::memory_order_relaxed) &&
-           published_nodes() >= Control.node_limit)
-    stop_search();
+  else if (Control.node_limit != 0 && published_nodes() >= Control.node_limit)
+    helper_at_node_limit();
 }
 
 // What a node knows once it has been entered.
