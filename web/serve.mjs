@@ -14,15 +14,16 @@ const TYPES = {
 };
 
 // Starts the server; resolves to it once it listens (server.address().port).
-export function serve(folder, port = 8080, host = '127.0.0.1') {
+// isolated false leaves the isolation headers out, as a plain server would.
+export function serve(folder, port = 8080, host = '127.0.0.1', { isolated = true } = {}) {
   const root = resolve(folder);
   const server = createServer(async (req, res) => {
-    const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cross-Origin-Resource-Policy': 'same-origin',
-      'Cache-Control': 'no-cache',
-    };
+    const headers = { 'Cache-Control': 'no-cache' };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      headers['Cross-Origin-Resource-Policy'] = 'same-origin';
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);

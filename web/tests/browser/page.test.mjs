@@ -189,6 +189,22 @@ test('analysis shows the score, depth and principal variation in SAN; screenshot
   console.log(`web: screenshot of the page mid-analysis: ${shot}`);
 });
 
+test('served without the isolation headers, the page says why it has no engine', async () => {
+  const plain = await serve(webDir, 0, '127.0.0.1', { isolated: false });
+  const other = await browser.newPage();
+  const failures = [];
+  other.on('pageerror', (e) => failures.push(e.message));
+  try {
+    await other.goto(`http://127.0.0.1:${plain.address().port}/`, { waitUntil: 'load' });
+    await other.waitForFunction(() => /not cross-origin isolated/.test(document.getElementById('status').textContent),
+                                { timeout: 10000 });
+    assert.deepEqual(failures, []);
+  } finally {
+    await other.close();
+    plain.close();
+  }
+});
+
 test('no console error, failed request or page error in the whole session', () => {
   assert.deepEqual(errors, []);
 });
