@@ -64,15 +64,26 @@ function exchange(lines, pattern, timeout = 10000) {
 const text = (id) => page.$eval(`#${id}`, (el) => el.textContent);
 const fen = () => page.$eval('#fen', (el) => el.value);
 
-// Clicks a square of the board (a person's click-click move), white at the bottom.
-async function click(square) {
+// The middle of a square of the board on the screen.
+async function at(square) {
   const box = await (await page.$('#board')).boundingBox();
   const s = box.width / 8;
   const flipped = await page.$eval('#board', (el) => el.classList.contains('orientation-black'));
   const file = square.charCodeAt(0) - 97, rank = Number(square[1]) - 1;
-  const x = box.x + ((flipped ? 7 - file : file) + 0.5) * s;
-  const y = box.y + ((flipped ? rank : 7 - rank) + 0.5) * s;
-  await page.mouse.click(x, y);
+  return [box.x + ((flipped ? 7 - file : file) + 0.5) * s, box.y + ((flipped ? rank : 7 - rank) + 0.5) * s];
+}
+
+// Clicks a square (a person's click-click move is two of these).
+async function click(square) {
+  await page.mouse.click(...(await at(square)));
+}
+
+// Drags the piece on from to the square to.
+async function drag(from, to) {
+  await page.mouse.move(...(await at(from)));
+  await page.mouse.down();
+  await page.mouse.move(...(await at(to)), { steps: 8 });
+  await page.mouse.up();
 }
 
 async function setMode(mode) {
@@ -98,7 +109,7 @@ test('window.engine speaks UCI: uciok, readyok during go infinite, bestmove soon
   assert.deepEqual(bad.seen, ['loop_step(): unknown command "frobnicate"', 'readyok']);
 });
 
-test('a short game through the board: an illegal move is refused, every move played is legal', async () => {
+test('a short game through the board, clicked and dragged: an illegal move is refused, every move is legal', async () => {
   await page.select('#movetime', '200');
   await setMode('white');
   await page.click('#new');
@@ -117,8 +128,12 @@ test('a short game through the board: an illegal move is refused, every move pla
     const game = new Game(before);
     const mine = wishes.find((m) => game.sanLine([m]).length == 1);
     const count = await plies();
-    await click(mine.slice(0, 2));
-    await click(mine.slice(2, 4));
+    if (turn % 2) {
+      await drag(mine.slice(0, 2), mine.slice(2, 4));
+    } else {
+      await click(mine.slice(0, 2));
+      await click(mine.slice(2, 4));
+    }
     await page.waitForFunction((n) => document.getElementById('moves').textContent.split(/\s+/)
       .filter((w) => w && !/^\d+\./.test(w)).length >= n, { timeout: 20000 }, count + 2);
   }
