@@ -109,6 +109,25 @@ test('window.engine speaks UCI: uciok, readyok during go infinite, bestmove soon
   assert.deepEqual(bad.seen, ['loop_step(): unknown command "frobnicate"', 'readyok']);
 });
 
+test('engine.js as another page imports it: an engine of its own, a search, and its end on quit', async () => {
+  const got = await page.evaluate(() => new Promise((ok, fail) => {
+    import('./engine.js').then(({ Engine }) => {
+      const e = new Engine();
+      const lines = [];
+      e.onLine((l) => {
+        lines.push(l);
+        if (l.startsWith('bestmove')) e.send('quit');
+      });
+      e.onExit((status) => ok({ lines, status }));
+      for (const l of ['uci', 'position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'go depth 4']) e.send(l);
+      setTimeout(() => fail(new Error(`no exit: ${lines.slice(-3)}`)), 15000);
+    }, fail);
+  }));
+  assert.ok(got.lines.includes('uciok'));
+  assert.equal(got.lines[got.lines.length - 1], 'bestmove a1a8');
+  assert.equal(got.status, 0);
+});
+
 test('a short game through the board, clicked and dragged: an illegal move is refused, every move is legal', async () => {
   await page.select('#movetime', '200');
   await setMode('white');
