@@ -36,7 +36,9 @@ inline void castle_any(Board *b, int c, int ksq, int rsq, bool calc) {
 }
 
 // Out of line: the common path of undo() keeps its registers.
-[[gnu::noinline]] void uncastle_any(Board *b, int c, int ksq, int rsq) { castle_any(b, c, ksq, rsq, false); }
+[[gnu::noinline]] void uncastle_any(Board *b, int c, int ksq, int rsq) {
+  castle_any(b, c, ksq, rsq, false);
+}
 
 }  // namespace
 
