@@ -4,7 +4,7 @@
 # and the engine alone for WebAssembly with Debian's emscripten, and runs
 # each here (i686 directly, ARM under qemu-arm, Windows under wine,
 # WebAssembly under node): the unit tests (none in the WebAssembly build),
-# bench, deep perfts and a UCI exchange through a pipe. Then the bench node
+# bench, deep perfts and a four-thread UCI exchange through a pipe. Then the bench node
 # totals of the five and of a native build must all be equal.
 #
 #   .ci/cross.sh                  every target
@@ -272,6 +272,9 @@ uci_exchange() {  # name
   if ! uci_wait "$log" '^uciok$' 120; then
     step="no uciok"
   else
+    # Four search threads (the WebAssembly build, without threads, says it
+    # uses one).
+    uci_send "setoption name Threads value 4"
     uci_send "position startpos"
     uci_send "go infinite"
     if ! uci_wait "$log" '^info ' 60; then
@@ -302,6 +305,7 @@ uci_exchange() {  # name
 
   log=$DIR/uci-eof.log
   uci_start "$log"
+  uci_send "setoption name Threads value 4"
   uci_send "go infinite"
   if uci_wait "$log" '^info ' 120; then
     sleep 1
@@ -323,7 +327,7 @@ uci_exchange() {  # name
     show "$log"
     return
   fi
-  pass "$1: UCI exchange (isready and stop during go infinite, quit, end of input)"
+  pass "$1: UCI exchange with 4 threads (isready and stop during go infinite, quit, end of input)"
 }
 
 # Each wine run gets a prefix of its own, made new: one left from before
