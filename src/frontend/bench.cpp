@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/io.h"
-#include "frontend/command_line.h"
+#include "frontend/mode_hash.h"
 #include "search/id.h"
 #include "search/control.h"
 #include "search/threads.h"

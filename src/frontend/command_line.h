@@ -5,12 +5,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint64_t BENCH_DEFAULT_HASH = uint64_t(32) << 20;
-
-// Allocates the hash table for a command-line mode. A size below 1 MB gets
-// the default 32 MB, and a size the machine cannot give the largest table it
-// can; either is said in one line naming routine.
-void bench_alloc_hash(const char *routine, uint64_t hash_bytes);
+#include "frontend/mode_hash.h"
 
 // The command-line settings, with their defaults.
 struct CommandLine {

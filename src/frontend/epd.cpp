@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/io.h"
-#include "frontend/command_line.h"
+#include "frontend/mode_hash.h"
 #include "frontend/epd.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
