@@ -41,6 +41,12 @@ bool is_parameter(const std::string &word) {
   return word == "nodes" || word == "infinite" || word == "ponder" || word == "searchmoves";
 }
 
+// True when text starts as a number does: an optional sign, then a digit.
+bool looks_like_number(const std::string &text) {
+  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
@@ -62,9 +68,16 @@ bool parse_go(const char *args, GoParams *p) {
       if (token == ip.name) param = &ip;
     bool is_nodes = token == "nodes";
     if (param || is_nodes) {
+      const char *at = s;
       if (!next_token(&value)) {
         my_send("parse_go(): missing argument for \"%s\"\n", token.c_str());
         return false;
+      }
+      if (!looks_like_number(value)) {
+        // Leave the parameter out; a parameter name is read again as such.
+        my_send("parse_go(): not a number \"%s\" for \"%s\"\n", value.c_str(), token.c_str());
+        if (is_parameter(value)) s = at;
+        continue;
       }
       if (is_nodes)
         p->nodes = my_atoull(value.c_str());

@@ -401,6 +401,15 @@ TEST(GoProcess, MessagesForBadParameters) {
       {{"go foo depth 1"},
        {"parse_go(): unknown parameter \"foo\"", prefix("info score "), prefix("bestmove ")},
        Skip},
+      // A value that is not a number: that parameter is left out with a
+      // message, and a parameter name in its place is read as one.
+      {{"go depth x movetime 50"},
+       {"parse_go(): not a number \"x\" for \"depth\"", prefix("info score "),
+        prefix("bestmove ")},
+       Skip},
+      {{"go depth infinite", "isready"},
+       {"parse_go(): not a number \"infinite\" for \"depth\"", "readyok"}, Skip},
+      {{"stop"}, {prefix("bestmove ")}, Skip},
   }));
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
