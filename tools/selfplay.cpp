@@ -135,14 +135,7 @@ class Engine {
       pollfd p{out_, POLLIN, 0};
       int r = poll(&p, 1, int(std::min<int64_t>(left, 1000)));
       if (r < 0 && errno != EINTR) return END;
-      if (r > 0) {
-        char chunk[4096];
-        ssize_t n = read(out_, chunk, sizeof chunk);
-        if (n <= 0)
-          eof_ = true;
-        else
-          buf_.append(chunk, size_t(n));
-      }
+      if (r > 0) read_chunk();
     }
   }
 
@@ -161,13 +154,19 @@ class Engine {
       if (eof_) return END;
       pollfd p{out_, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0) return TIMEOUT;
-      char chunk[4096];
-      ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0)
-        eof_ = true;
-      else
-        buf_.append(chunk, size_t(n));
+      read_chunk();
     }
+  }
+
+  // One read of what the engine wrote, appended to the buffer; a read that
+  // gets nothing means the output has ended.
+  void read_chunk() {
+    char chunk[4096];
+    ssize_t n = read(out_, chunk, sizeof chunk);
+    if (n <= 0)
+      eof_ = true;
+    else
+      buf_.append(chunk, size_t(n));
   }
 
   // Reads until a line that starts with want; false on timeout or end.
