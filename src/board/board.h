@@ -61,6 +61,13 @@ inline int castle_king_to(int r) { return (r & 2 ? A8 : A1) + (r & 1 ? C1 : G1);
 // The rook's destination: the f- or the d-file.
 inline int castle_rook_to(int r) { return (r & 2 ? A8 : A1) + (r & 1 ? D1 : F1); }
 
+// For a legal move: the king's two-file move, or on a Chess960 board the
+// king onto its own rook.
+inline bool is_castling(const Board *b, move m) {
+  return b->piece_on[m.fsq] == KING &&
+         (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq || (b->all_bb[b->turn] & Bit[m.tsq]));
+}
+
 // Puts a piece on an empty square; with calc, also keeps occ, keys and sums.
 inline void set_square(Board *b, int c, int p, int s, bool calc) {
   b->piece_bb[c][p] |= Bit[s];

@@ -79,13 +79,6 @@ bool read_san(std::string_view t, SanPattern *p) {
   return true;
 }
 
-// For a legal move: the king's two-file move, or on a Chess960 board the
-// king onto its own rook.
-bool is_castling(const Board *b, move m) {
-  return b->piece_on[m.fsq] == KING &&
-         (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq || (b->all_bb[b->turn] & Bit[m.tsq]));
-}
-
 // Whether legal move m fits the pattern, read as a move of piece.
 bool fits(const Board *b, move m, const SanPattern &p, int piece) {
   if (p.castle) return is_castling(b, m) && (p.castle == 1 ? m.tsq > m.fsq : m.tsq < m.fsq);

@@ -142,9 +142,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       late++;
       if (quiet && (h < 0 || (h == 0 && see < 0))) {
         r = 1;
-        bool castling = piece == KING && (m.tsq == m.fsq + 2 || m.tsq + 2 == m.fsq ||
-                                          (b->all_bb[us] & Bit[m.tsq]));
-        if (late >= 6 / depth + 4 && !castling) r = 2;
+        if (late >= 6 / depth + 4 && !is_castling(b, m)) r = 2;
       }
     }
     info->reduction = r;
