@@ -18,6 +18,10 @@ namespace {
 
 constexpr int MaxDepth = MAX_PLY - 1;
 
+// The moves to mate of a mate score as the protocol gives them: positive
+// when the side to move mates, negative when it is mated.
+int mate_in_moves(int s) { return s > 0 ? (MATE - s + 1) / 2 : -((MATE + s) / 2); }
+
 
 // One score line. multipv is the line's number when several are searched,
 // else 0. best is the line's root move; a root searched over some of its
@@ -28,10 +32,8 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   unsigned long long n = (unsigned long long)searched_nodes(w);
   if (multipv > 0) my_send("info multipv %d ", multipv);
   const char *start = multipv > 0 ? "" : "info ";
-  if (s > MATE_BOUND - 1)
-    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, (MATE - s + 1) / 2, d, n, t);
-  else if (s < -(MATE_BOUND - 1))
-    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, -((MATE + s) / 2), d, n, t);
+  if (is_mate_score(s))
+    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, mate_in_moves(s), d, n, t);
   else
     my_send("%sscore cp %d depth %d nodes %llu time %lld ", start, s, d, n, t);
   if (from_move)
@@ -69,7 +71,7 @@ void set_root_moves(SearchWorker *w, const move *allowed, int count, const RootL
 }
 
 bool mate_found(int score) {
-  return Control.mate > 0 && score > MATE_BOUND - 1 && (MATE - score + 1) / 2 <= Control.mate;
+  return Control.mate > 0 && score > MATE_BOUND - 1 && mate_in_moves(score) <= Control.mate;
 }
 
 }  // namespace
