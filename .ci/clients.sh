@@ -21,8 +21,9 @@ command -v pgn-extract >/dev/null || missing="$missing pgn-extract"
 command -v node >/dev/null || missing="$missing nodejs"
 command -v npm >/dev/null || missing="$missing npm"
 if [ -n "$missing" ]; then
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing || exit 1
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y \
+    --no-install-recommends $missing || exit 1
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

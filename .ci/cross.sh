@@ -43,8 +43,9 @@ install_missing() {
     $sudo dpkg --add-architecture i386 || return 1
   fi
   echo "cross: installing ${missing[*]}"
-  $sudo apt-get update -q || return 1
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -q || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q \
+    --no-install-recommends "${missing[@]}"
 }
 
 # ---------------------------------------------------------------- results

@@ -31,6 +31,9 @@ need_packages() {
     echo "missing Debian packages:$required (as root: apt-get install$required)" >&2
     return 1
   fi
-  apt-get update || return 1
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+  # Another apt (an unattended upgrade on a fresh machine, another session)
+  # may hold the lock for a while: wait for it rather than fail.
+  apt-get -o DPkg::Lock::Timeout=900 update || return 1
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y \
+    --no-install-recommends $missing
 }

@@ -59,8 +59,8 @@ run 1000 "cmake g++ libgtest-dev" cmake g++ libgtest-dev ?ninja-build ?libbenchm
 expect "not root, only optional ones missing" 0 "" ""
 
 run 0 "g++" cmake g++ ?ninja-build
-expect "root" 0 "" "update
-install -y --no-install-recommends cmake ninja-build"
+expect "root" 0 "" "-o DPkg::Lock::Timeout=900 update
+-o DPkg::Lock::Timeout=900 install -y --no-install-recommends cmake ninja-build"
 
 run 0 "cmake g++" cmake g++
 expect "root, nothing missing" 0 "" ""
@@ -89,7 +89,7 @@ if [ -n "$make_path" ]; then
     : > "$tmp/log"
     env PATH="$fake" FAKE_UID=0 FAKE_INSTALLED="" FAKE_LOG="$tmp/log" FAKE_APT_STATUS=100 \
       "$make_path" -s -C "$src" "$target" BUILD_DIR="$tmp/build" > /dev/null 2>&1
-    [ "$(cat "$tmp/log")" = "update" ] || fail "make $target, root: apt-get \"$(cat "$tmp/log")\""
+    [ "$(cat "$tmp/log")" = "-o DPkg::Lock::Timeout=900 update" ] || fail "make $target, root: apt-get \"$(cat "$tmp/log")\""
     [ ! -e "$tmp/build" ] || fail "make $target, root: CMake ran after a failed install"
   done
 fi

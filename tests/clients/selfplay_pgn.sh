@@ -101,8 +101,14 @@ for fault in illegal crash hang slow; do
   replays "$tmp/$fault.pgn"
   has "$tmp/$fault.pgn" "^\\[Black \"Broken $fault\"\\]$"
 done
-says "$tmp/illegal.pgn" ' 3\. Bc4 \{Black.s engine played the illegal move "0000"\} 1-0 '
-has "$tmp/illegal.pgn" '^\[Termination "rules infraction"\]$'
+# Both games of the pair open 1. e4 e5 2. Nf3 Nc6; the broken engine's first
+# move ends each at once. White's third move in the first game is the
+# engine's own choice on a 300 ms clock, so any move is taken there: what the
+# driver must do is stop at Black's reply, the first move of the broken side.
+says "$tmp/illegal.pgn" '^ *1\. e4 e5 2\. Nf3 Nc6 3\. [^ {}]+ \{Black.s engine played the illegal move "0000"\} 1-0 +1\. e4 e5 2\. Nf3 Nc6 \{White.s engine played the illegal move "0000"\} 0-1 *$'
+[ "$(grep -c '^\[Termination "rules infraction"\]$' "$tmp/illegal.pgn")" = 2 ] &&
+  ok "illegal.pgn: Termination \"rules infraction\" in both games" ||
+  fail "illegal.pgn: Termination \"rules infraction\" missing"
 says "$tmp/crash.pgn" ' 2\. Nf3 Nc6 \{White.s engine crashed \(exit 3\)\} 0-1 '
 has "$tmp/crash.pgn" '^\[Termination "abandoned"\]$'
 says "$tmp/hang.pgn" '\{Black.s engine hung: no bestmove within its clock and 300 ms\} 1-0 '
