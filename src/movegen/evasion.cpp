@@ -1,5 +1,6 @@
 // Legal moves of a side in check: king steps, then, against a single checker,
 // captures of it and interpositions.
+#include "movegen/generators.h"
 #include "movegen/movegen.h"
 
 move *gen_evasion(const Board *b, move *list) {
@@ -31,6 +32,8 @@ move *gen_evasion(const Board *b, move *list) {
   const int epsq = st->epsq;
   if (kind == PAWN && epsq != NO_SQUARE && csq == (us == WHITE ? epsq - 8 : epsq + 8))
     pawn_targets |= Bit[epsq];
-  list = gen_piece_moves(b, targets, list, false);
-  return gen_pawn_moves(b, pawn_targets, list, true);
+  generators::ListSink out{list};
+  generators::piece_moves(b, targets, out, false);
+  generators::pawn_moves(b, pawn_targets, out, true);
+  return out.list;
 }
