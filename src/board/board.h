@@ -148,3 +148,8 @@ inline int game_ply(const Board *b) { return int(b->st - b->game_stack); }
 void play(Board *b, move m);
 void undo(Board *b);
 bool board_is_draw(const Board *b);
+// Keeps room for a search above the game: when fewer than `room` records
+// would be left free above the current one, slides the most recent records
+// (at least the last 100 plies, all a draw rule can look at) to the bottom of
+// the stack. Returns whether it slid.
+bool keep_stack_room(Board *b, int room);

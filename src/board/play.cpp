@@ -1,4 +1,6 @@
 // Making and unmaking moves on the per-ply record stack, and draws by rule.
+#include <cstring>
+
 #include "board/board.h"
 #include "core/io.h"
 
@@ -155,4 +157,18 @@ bool board_is_draw(const Board *b) {
   for (int d = 4; d <= st->rule50; d += 2)
     if ((st - d)->key == st->key) return true;
   return false;
+}
+
+// No draw rule looks further back than 100 plies (the fifty-move window), so
+// these are all the records a slide needs to keep below the current one.
+constexpr int KEPT_PLIES = 100;
+
+bool keep_stack_room(Board *b, int room) {
+  int top = game_ply(b);
+  if (GAME_STACK - 1 - top >= room) return false;
+  int keep = KEPT_PLIES + 1;  // the current record and the plies below it
+  if (top + 1 <= keep) return false;
+  std::memmove(&b->game_stack[0], &b->game_stack[top + 1 - keep], keep * sizeof(GameInfo));
+  b->st = &b->game_stack[keep - 1];
+  return true;
 }

@@ -27,12 +27,6 @@ void cmd_eval();
 // that is legal in b's position. Returns whether it was played.
 bool play_move_text(Board *b, const char *s);
 
-// Keeps room for a search above the game: when fewer than `room` records
-// would be left free above the current one, slides the most recent records
-// (at least the last 100 plies, all a draw rule can look at) to the bottom of
-// the stack. Returns whether it slid.
-bool keep_stack_room(Board *b, int room);
-
 // The parameters of a "go" line; all zero (false, empty) until given.
 struct GoParams {
   int wtime, btime, winc, binc, movetime, movestogo, depth;

@@ -1,6 +1,6 @@
 // Standard input for the command loop and for the poll a running search makes
-// every 1024 nodes. The line reader and the waiting-input test share one
-// buffer, so input already read ahead counts as waiting.
+// every 1024 nodes (event(), uci.h). The line reader and the waiting-input
+// test share one buffer, so input already read ahead counts as waiting.
 #pragma once
 
 #include <string>
@@ -13,9 +13,3 @@ bool read_input_line(std::string *line);
 // True when reading a line would find data at once: text already read ahead,
 // a readable descriptor, or the end of input. Never waits.
 bool input_available();
-
-// The search's poll: runs every waiting line through loop_step until none is
-// left or one of them stops the search. A "quit", an empty line or the end of
-// input stops the search and makes the program end after "bestmove"; the poll
-// then never looks at the input again.
-void event();

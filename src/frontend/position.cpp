@@ -14,10 +14,6 @@
 
 namespace {
 
-// No draw rule looks further back than 100 plies (the fifty-move window), so
-// these are all the records a slide needs to keep below the current one.
-constexpr int KEPT_PLIES = 100;
-
 // Length of the coordinate move at s (4, or 5 with a promotion letter), or 0
 // when s does not start with one ended by a space or the end of the text.
 int move_text_length(const char *s) {
@@ -44,16 +40,6 @@ bool play_move_text(Board *b, const char *s) {
     }
   }
   return false;
-}
-
-bool keep_stack_room(Board *b, int room) {
-  int top = game_ply(b);
-  if (GAME_STACK - 1 - top >= room) return false;
-  int keep = KEPT_PLIES + 1;  // the current record and the plies below it
-  if (top + 1 <= keep) return false;
-  std::memmove(&b->game_stack[0], &b->game_stack[top + 1 - keep], keep * sizeof(GameInfo));
-  b->st = &b->game_stack[keep - 1];
-  return true;
 }
 
 void cmd_position(const char *args) {

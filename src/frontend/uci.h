@@ -30,6 +30,12 @@ bool loop_step();
 // wait until "bestmove" (or the count) has been written.
 bool run_command(const std::string &line);
 
+// The search's poll: runs every waiting line through loop_step until none is
+// left or one of them stops the search. A "quit", an empty line or the end of
+// input stops the search and makes the program end after "bestmove"; the poll
+// then never looks at the input again.
+void event();
+
 // Holds a finished search's "bestmove": runs input lines as the poll does
 // during a search (blocking on input, so without spinning) until "stop",
 // "quit" or the end of input has arrived since "go" began; at once when one
