@@ -2,7 +2,9 @@
 // fingerprints the search and the evaluation.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,15 +18,13 @@
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "support/bench_signature.h"
 #include "support/engine_process.h"
 
 namespace {
 
+using qf_test::BenchSignature;
 using qf_test::EngineProcess;
-
-// The node total of "quillfeint bench". A change that is not meant to alter
-// the search or the evaluation must leave it as it is.
-constexpr uint64_t BenchSignature = 8896714;
 
 const char *BenchFens[16] = {
     "r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
@@ -85,6 +85,23 @@ TEST(Bench, SignatureAndOutput) {
   }
   EXPECT_EQ(next, 16);
   EXPECT_NE(last_info.find(" depth 12 "), std::string::npos) << last_info;
+}
+
+// The README tells testers the number to compare with: it must be the one
+// the test holds the engine to, wherever the README writes it.
+TEST(Bench, ReadmeStatesTheSignature) {
+  std::ifstream in(QF_README);
+  ASSERT_TRUE(in) << QF_README;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string n = std::to_string(BenchSignature);
+  EXPECT_NE(readme.find("Bench signature: **" + n + "**"), std::string::npos);
+  static const std::regex stated("nodes = ([0-9]+)");
+  int seen = 0;
+  for (std::sregex_iterator i(readme.begin(), readme.end(), stated), end; i != end; ++i, seen++)
+    EXPECT_EQ((*i)[1].str(), n) << (*i)[0].str();
+  EXPECT_GT(seen, 0);
 }
 
 // The same table at a small depth, in process: the total is the same on

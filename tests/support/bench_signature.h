@@ -1,0 +1,14 @@
+// The node total of "quillfeint bench" on every build: it fingerprints the
+// search and the evaluation. A change that is not meant to alter them must
+// leave it as it is; one that does updates this constant and the README's
+// "Bench signature" together (Bench.ReadmeStatesTheSignature holds them to
+// each other).
+#pragma once
+
+#include <cstdint>
+
+namespace qf_test {
+
+constexpr uint64_t BenchSignature = 8896714;
+
+}  // namespace qf_test
