@@ -1,6 +1,8 @@
 #include "eval/eval.h"
 #include "frontend/command_line.h"
+#include "frontend/report.h"
 #include "frontend/uci.h"
+#include "search/control.h"
 
 #ifdef QF_SANITIZE
 // The engine copes with a hash table it cannot allocate; let the sanitizer's
@@ -17,6 +19,7 @@ extern "C" const char *__tsan_default_options() {
 
 int main(int argc, char **argv) {
   init_tables();
+  Control.report = print_report;
   if (argc > 1) return command_line(argc, argv);
   print_banner();
   main_loop();

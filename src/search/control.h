@@ -7,6 +7,7 @@
 
 #include "core/types.h"
 
+struct SearchReport;
 struct SearchWorker;
 
 struct SearchControl {
@@ -30,6 +31,9 @@ struct SearchControl {
   // stopped the search; the front end points it at its input poll. Null
   // means no polling.
   void (*poll)() = nullptr;
+  // Called with every line the main worker reports; the front end points it
+  // at its printer. Null means a silent search.
+  void (*report)(const SearchReport &r) = nullptr;
 };
 
 extern SearchControl Control;

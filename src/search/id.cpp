@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/io.h"
 #include "movegen/movegen.h"
-#include "movegen/notation.h"
 #include "search/control.h"
 #include "search/order.h"
 #include "search/pv.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -18,37 +17,47 @@ namespace {
 
 constexpr int MaxDepth = MAX_PLY - 1;
 
-// The moves to mate of a mate score as the protocol gives them: positive
-// when the side to move mates, negative when it is mated.
-int mate_in_moves(int s) { return s > 0 ? (MATE - s + 1) / 2 : -((MATE + s) / 2); }
 
+
+// Hands a report to the front end's printer, when one is installed.
+void send(const SearchReport &r) {
+  if (Control.report) Control.report(r);
+}
 
 // One score line. multipv is the line's number when several are searched,
 // else 0. best is the line's root move; a root searched over some of its
 // moves has no table entry of its own, so its line is read from the
 // position after best (from_move).
 void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_move, MateMiss *miss) {
-  long long t = (long long)(now_ms() - Control.start_clock);
-  unsigned long long n = (unsigned long long)searched_nodes(w);
-  if (multipv > 0) my_send("info multipv %d ", multipv);
-  const char *start = multipv > 0 ? "" : "info ";
-  if (is_mate_score(s))
-    my_send("%sscore mate %d depth %d nodes %llu time %lld ", start, mate_in_moves(s), d, n, t);
-  else
-    my_send("%sscore cp %d depth %d nodes %llu time %lld ", start, s, d, n, t);
-  if (from_move)
-    print_pv_after(&w->board, s, best);
-  else
-    print_pv(&w->board, s, best, miss);
+  SearchReport r;
+  r.kind = ReportKind::Score;
+  r.time = now_ms() - Control.start_clock;
+  r.nodes = searched_nodes(w);
+  r.multipv = multipv;
+  r.score = s;
+  r.depth = d;
+  r.length = from_move ? score_line_after(&w->board, s, best, r.line)
+                       : score_line(&w->board, s, best, miss, r.line);
+  send(r);
 }
 
 // The "currmove" line of a root move, once the search is long enough for a
 // progress line to be worth its output.
 void report_root_move(const SearchWorker *w, move m, int number) {
   if (w->nodes <= 65535) return;
-  char text[6];
-  move_to_string(m, text);
-  my_send("info currmove %s currmovenumber %d\n", text, number);
+  SearchReport r;
+  r.kind = ReportKind::CurrMove;
+  r.currmove = m;
+  r.currmovenumber = number;
+  send(r);
+}
+
+// The line that announces an iteration.
+void report_depth(int d) {
+  SearchReport r;
+  r.kind = ReportKind::Depth;
+  r.depth = d;
+  send(r);
 }
 
 }  // namespace
@@ -106,7 +115,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   RootLine found[MAX_ROOT_MOVES];
   move best = NoMove;
   MateMiss miss;
-  if (main && Control.verbose) my_send("info depth %d\n", d);
+  if (main && Control.verbose) report_depth(d);
   for (;;) {
     if (main) Control.time_clock = limits->time;
     for (int line = 0; line < lines; line++) {
@@ -172,6 +181,6 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       return best;
     }
     if (++d > max_depth) return best;
-    if (main && Control.verbose) my_send("info depth %d\n", d);
+    if (main && Control.verbose) report_depth(d);
   }
 }

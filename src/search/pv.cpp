@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/io.h"
 #include "movegen/movegen.h"
-#include "movegen/notation.h"
 #include "search/tt.h"
 
 namespace {
@@ -81,9 +79,6 @@ int mate_line(Board *b, int score, move *line) {
   return reach_mate(&w, 0, plies) ? w.length : 0;
 }
 
-namespace {
-
-// The line print_pv sends for score from b, into line; returns its length.
 int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line) {
   int n = 0;
   if (is_mate_score(score) &&
@@ -96,25 +91,7 @@ int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line) 
   return n;
 }
 
-void send_line(const move *line, int n) {
-  my_send("pv");
-  for (int i = 0; i < n; i++) {
-    char text[6];
-    move_to_string(line[i], text);
-    my_send(" %s", text);
-  }
-  my_send("\n");
-}
-
-}  // namespace
-
-void print_pv(Board *b, int score, move root_best, MateMiss *miss) {
-  move line[MAX_PLY];
-  send_line(line, score_line(b, score, root_best, miss, line));
-}
-
-void print_pv_after(Board *b, int score, move first) {
-  move line[MAX_PLY + 1];
+int score_line_after(Board *b, int score, move first, move *line) {
   line[0] = first;
   int n = 1;
   play(b, first);
@@ -122,5 +99,5 @@ void print_pv_after(Board *b, int score, move first) {
   int after = score >= MATE_BOUND ? -score - 1 : score <= -MATE_BOUND ? -score + 1 : -score;
   if (!board_is_draw(b)) n += score_line(b, after, NoMove, nullptr, line + 1);
   undo(b);
-  send_line(line, std::min(n, MAX_PLY));
+  return std::min(n, MAX_PLY);
 }

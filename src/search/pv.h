@@ -1,4 +1,4 @@
-// The principal variation written after each score.
+// The principal variation of each score line.
 #pragma once
 
 #include "board/board.h"
@@ -25,13 +25,14 @@ struct MateMiss {
   move best = NoMove;
 };
 
-// Sends "pv" and the line for score: the mate for a mate score, otherwise
-// (or when none is found) the table's line; never empty while root_best,
-// the iteration's move, is one. The board and the table are left as they
-// are. miss may be null.
-void print_pv(Board *b, int score, move root_best, MateMiss *miss);
+// The line of a score line for score, into line (room for MAX_PLY moves):
+// the mate for a mate score, otherwise (or when none is found) the table's
+// line; never empty while root_best, the iteration's move, is one. Returns
+// its length. The board and the table are left as they are. miss may be null.
+int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line);
 
 // The same for a root move whose root has no table entry of its own (a root
-// searched over some of its moves): "pv", first, then the line print_pv would
-// send from the position after first for first's score.
-void print_pv_after(Board *b, int score, move first);
+// searched over some of its moves): first, then the line score_line gives
+// from the position after first for first's score; line has room for
+// MAX_PLY + 1 moves, of which at most MAX_PLY are given.
+int score_line_after(Board *b, int score, move first, move *line);

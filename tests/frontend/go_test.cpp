@@ -15,6 +15,7 @@
 #include "core/psq.h"
 #include "frontend/commands.h"
 #include "frontend/options.h"
+#include "frontend/report.h"
 #include "frontend/uci.h"
 #include "movegen/notation.h"
 #include "search/id.h"
@@ -194,6 +195,7 @@ class GoInProcess : public ::testing::Test {
   static void SetUpTestSuite() {
     init_tables();
     option_init();
+    Control.report = print_report;  // as main() sets it
   }
 };
 

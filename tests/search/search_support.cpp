@@ -9,12 +9,15 @@
 #include "eval/eval.h"
 #include "eval/kpk.h"
 #include "core/psq.h"
+#include "frontend/report.h"
+#include "search/control.h"
 #include "search/tt.h"
 
 namespace search_test {
 
 void init_engine() {
   init_tables();
+  Control.report = print_report;  // the score lines as the engine writes them
   if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
 }
 

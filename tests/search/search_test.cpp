@@ -65,6 +65,19 @@ class SearchTest : public ::testing::Test {
   static inline Board b;
 };
 
+// The "pv" part of a score line for score with root_best as the iteration's move.
+std::string pv_text(Board *b, int score, move root_best) {
+  move line[MAX_PLY];
+  int n = score_line(b, score, root_best, nullptr, line);
+  std::string out = "pv";
+  for (int i = 0; i < n; i++) {
+    char t[6];
+    move_to_string(line[i], t);
+    out += std::string(" ") + t;
+  }
+  return out;
+}
+
 // The text of a score line between "info score " and " depth".
 std::string score_of(const std::string &line) {
   size_t a = std::strlen("info score "), e = line.find(" depth ");
@@ -207,13 +220,7 @@ TEST_F(SearchTest, MateLineNeedsNoTableAndLeavesItAlone) {
 TEST_F(SearchTest, PrintPvFallsBackToTheRootMove) {
   ASSERT_TRUE(load(&b, StartFen));
   tt_clear();
-  auto pv = [&](move best) {
-    StdoutCapture cap;
-    cap.start();
-    print_pv(&b, 10, best, nullptr);
-    std::vector<std::string> out = cap.stop();
-    return out.size() == 1 ? out[0] : std::string("?");
-  };
+  auto pv = [&](move best) { return pv_text(&b, 10, best); };
   EXPECT_EQ(pv(string_to_move(&b, "g1f3")), "pv g1f3");
   EXPECT_EQ(pv(NoMove), "pv");
   tt_write(get_key(&b), 10, 10, PV_NODE, 5, string_to_move(&b, "e2e4"));
@@ -352,13 +359,7 @@ TEST_F(SearchTest, PrintPvFollowsExactEntriesOnly) {
   }
   for (int i = 0; i < 3; i++) undo(&b);
   BoardSnapshot before = take_snapshot(&b);
-  auto pv = [&] {
-    StdoutCapture cap;
-    cap.start();
-    print_pv(&b, 10, NoMove, nullptr);
-    std::vector<std::string> out = cap.stop();
-    return out.size() == 1 ? out[0] : std::string("?");
-  };
+  auto pv = [&] { return pv_text(&b, 10, NoMove); };
   EXPECT_EQ(pv(), "pv e2e4 e7e5");  // the bound on g1f3 ends it
   EXPECT_TRUE(board_restored(&b, before));
   // A stored move that is not legal where it is found ends the line too.
