@@ -1,10 +1,10 @@
 // Geometry and leaper-attack tables, built once at start-up.
 #include "bitboard/bitboard.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "bitboard/magic.h"
+#include "core/io.h"
 
 bitboard Bit[64];
 bitboard File[8];
@@ -31,8 +31,13 @@ bool BitboardInitialized = false;
 
 void print_bitboard(bitboard b) {
   for (int r = 7; r >= 0; r--) {
-    for (int f = 0; f < 8; f++) printf(" %c", (b >> (r * 8 + f)) & 1 ? 'X' : '.');
-    printf("\n");
+    char row[17];
+    for (int f = 0; f < 8; f++) {
+      row[2 * f] = ' ';
+      row[2 * f + 1] = (b >> (r * 8 + f)) & 1 ? 'X' : '.';
+    }
+    row[16] = '\0';
+    my_send("%s\n", row);
   }
 }
 

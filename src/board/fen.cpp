@@ -20,10 +20,10 @@
 // follows the fourth field is ignored, and so is a field "moves" and what
 // comes after it.
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
+#include "core/io.h"
 
 void reset_board(Board *b) {
   std::memset(static_cast<void *>(b), 0, sizeof(Board));
@@ -276,18 +276,21 @@ bool castling_is_standard(const Board *b) {
   return true;
 }
 
+// Each rank is written as one line, so no other thread's line lands inside it.
 void print_board(const Board *b) {
   for (int r = 7; r >= 0; r--) {
+    char row[17];
     for (int f = 0; f < 8; f++) {
       int s = r * 8 + f, p = b->piece_on[s];
-      char ch = p != NO_PIECE ? PieceLabel[(b->all_bb[WHITE] & Bit[s]) ? WHITE : BLACK][p]
-                : s == b->st->epsq ? '*'
-                                   : '.';
-      printf(" %c", ch);
+      row[2 * f] = ' ';
+      row[2 * f + 1] = p != NO_PIECE ? PieceLabel[(b->all_bb[WHITE] & Bit[s]) ? WHITE : BLACK][p]
+                       : s == b->st->epsq ? '*'
+                                          : '.';
     }
-    printf("\n");
+    row[16] = '\0';
+    my_send("%s\n", row);
   }
   char fen[82];
   write_fen(b, fen);
-  printf("fen: %s\n", fen);
+  my_send("fen: %s\n", fen);
 }

@@ -2,10 +2,10 @@
 // opening and endgame by the remaining piece material, and the report.
 #include "eval/eval.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/io.h"
 #include "eval/kpk.h"
 
 namespace {
@@ -81,7 +81,7 @@ void add_tempo(const Board *b, PhaseScore *s) {
 }
 
 void print_line(const char *name, const PhaseScore &s) {
-  printf("%s = W(%d, %d) B(%d, %d)\n", name, s.op[WHITE], s.eg[WHITE], s.op[BLACK], s.eg[BLACK]);
+  my_send("%s = W(%d, %d) B(%d, %d)\n", name, s.op[WHITE], s.eg[WHITE], s.op[BLACK], s.eg[BLACK]);
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void print_eval(const Board *b, PawnTable *pawn_table) {
   for (const PhaseScore *t : {&material, &mobility, &pieces, &pawns, &hanging, &safety}) add(&total, *t);
   add_tempo(b, &total);
 
-  if (d == 2) printf("draw recognized\n");
+  if (d == 2) my_send("draw recognized\n");
   print_line("material", material);
   print_line("mobility", mobility);
   print_line("pieces", pieces);
@@ -176,7 +176,7 @@ void print_eval(const Board *b, PawnTable *pawn_table) {
   print_line("hanging", hanging);
   print_line("safety", safety);
   print_line("total", total);
-  printf("=> eval: %d\n", blend(b, total));
+  my_send("=> eval: %d\n", blend(b, total));
 }
 
 void init_tables() {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -51,7 +50,7 @@ uint64_t bench_positions(Board *b, int depth) {
   uint64_t total = 0;
   for (const BenchEntry &e : BenchTable) {
     int d = depth ? depth : e.depth;
-    printf("fen: %s, depth: %d\n", e.fen, d);
+    my_send("fen: %s, depth: %d\n", e.fen, d);
     if (!load_fen(b, e.fen)) my_fatal("benchmark(): bad table FEN \"%s\"\n", e.fen);
     think(b, &limits, 0, d);
     total += searched_nodes(main_worker());
@@ -70,6 +69,6 @@ void benchmark(uint64_t hash_bytes) {
   int64_t start_ms = now_ms();
   uint64_t total = bench_positions(&BenchBoard, 0);
   double seconds = wall ? double(now_ms() - start_ms) / 1000 : double(std::clock() - start) / CLOCKS_PER_SEC;
-  printf("nodes = %llu\ttime = %f\n", (unsigned long long)total, seconds);
+  my_send("nodes = %llu\ttime = %f\n", (unsigned long long)total, seconds);
   tt_free();
 }

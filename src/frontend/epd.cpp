@@ -157,10 +157,10 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
     char san[8] = "0000";  // no legal move at the root
     if (!(best == NoMove)) move_to_san(&EpdBoard, best, san);
     if (bm && !epd_names_move(&EpdBoard, bm->operands, best)) {
-      printf("played %s instead of %s in this position %.*s\n", san, bm->text.c_str(),
+      my_send("played %s instead of %s in this position %.*s\n", san, bm->text.c_str(),
              position_length(line, *bm), text);
     } else if (am && epd_names_move(&EpdBoard, am->operands, best)) {
-      printf("played %s instead of avoiding %s in this position %.*s\n", san, am->text.c_str(),
+      my_send("played %s instead of avoiding %s in this position %.*s\n", san, am->text.c_str(),
              position_length(line, *am), text);
     } else {
       solved++;
@@ -168,5 +168,5 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
   }
   tt_free();
   std::fclose(f);
-  printf("result = %u/%u\n", solved, lines);
+  my_send("result = %u/%u\n", solved, lines);
 }

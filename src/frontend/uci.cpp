@@ -191,10 +191,8 @@ bool run_command(const std::string &raw) {
 }
 
 void print_banner() {
-  printf("\n");
-  printf("Quillfeint 3.7.1 by the Quillfeint developers\n");
-  printf("UCI chess engine: type \"uci\" to begin, \"quit\" to leave.\n");
-  printf("\n");
+  my_send("\nQuillfeint 3.7.1 by the Quillfeint developers\n"
+          "UCI chess engine: type \"uci\" to begin, \"quit\" to leave.\n\n");
 }
 
 bool loop_step() {

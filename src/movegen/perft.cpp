@@ -2,8 +2,8 @@
 #include "movegen/perft.h"
 
 #include <cinttypes>
-#include <cstdio>
 
+#include "core/io.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
 
@@ -27,7 +27,7 @@ uint64_t perft(Board *b, int depth, int ply) {
     if (ply == 0) {
       for (const move *m = list; m < end; m++) {
         move_to_san(b, *m, san);
-        printf("%s\n", san);
+        my_send("%s\n", san);
       }
     }
     return uint64_t(end - list);
@@ -42,7 +42,7 @@ uint64_t perft(Board *b, int depth, int ply) {
     if (perft_stopped) break;
     if (ply == 0) {
       move_to_san(b, *m, san);
-      printf("%s\t%" PRIu64 "\n", san, n);
+      my_send("%s\t%" PRIu64 "\n", san, n);
     }
     total += n;
   }
