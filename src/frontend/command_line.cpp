@@ -19,10 +19,10 @@ namespace {
 
 // The value of a setting when it is a whole decimal number (digits and
 // nothing else), saturated to the largest value; false otherwise.
-bool read_number(const char *text, uint64_t *value) {
-  if (*text < '0' || *text > '9') return false;
-  *value = my_atoull(text);
-  return text[std::strspn(text, "0123456789")] == '\0';
+bool read_setting(const char *text, uint64_t *value) {
+  const Number n = read_number(text, DigitsOnly);
+  *value = n.magnitude;
+  return n.fault == NoFault;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ CommandLine parse_command_line(int argc, char **argv) {
     const char *a = argv[i], *p;
     uint64_t v;
     if ((p = std::strstr(a, "hash="))) {
-      if (!read_number(p + 5, &v)) {
+      if (!read_setting(p + 5, &v)) {
         unusable(a, "hash size");
         cl.hash_bytes = BENCH_DEFAULT_HASH;
         continue;
@@ -48,21 +48,21 @@ CommandLine parse_command_line(int argc, char **argv) {
                               ", using " + std::to_string(mb) + " MB");
       cl.hash_bytes = mb << 20;
     } else if ((p = std::strstr(a, "time="))) {
-      if (!read_number(p + 5, &v)) {
+      if (!read_setting(p + 5, &v)) {
         unusable(a, "time");
         cl.time = CommandLine{}.time;
         continue;
       }
       cl.time = v > uint64_t(INT_MAX) ? INT_MAX : int(v);
     } else if ((p = std::strstr(a, "nodes="))) {
-      if (!read_number(p + 6, &v)) {
+      if (!read_setting(p + 6, &v)) {
         unusable(a, "node budget");
         cl.nodes = CommandLine{}.nodes;
         continue;
       }
       cl.nodes = v;
     } else if ((p = std::strstr(a, "threads="))) {
-      if (!read_number(p + 8, &v)) {
+      if (!read_setting(p + 8, &v)) {
         unusable(a, "thread count");
         cl.threads = CommandLine{}.threads;
         continue;

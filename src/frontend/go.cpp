@@ -41,12 +41,6 @@ bool is_parameter(const std::string &word) {
   return word == "nodes" || word == "infinite" || word == "ponder" || word == "searchmoves";
 }
 
-// True when text starts as a number does: an optional sign, then a digit.
-bool looks_like_number(const std::string &text) {
-  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
@@ -73,16 +67,17 @@ bool parse_go(const char *args, GoParams *p) {
         my_send("parse_go(): missing argument for \"%s\"\n", token.c_str());
         return false;
       }
-      if (!looks_like_number(value)) {
+      const Number n = read_number(value.c_str(), SignedPrefix);
+      if (n.fault != NoFault) {
         // Leave the parameter out; a parameter name is read again as such.
         my_send("parse_go(): not a number \"%s\" for \"%s\"\n", value.c_str(), token.c_str());
         if (is_parameter(value)) s = at;
         continue;
       }
       if (is_nodes)
-        p->nodes = my_atoull(value.c_str());
+        p->nodes = n.as_u64();
       else
-        p->*(param->field) = read_int(value.c_str());
+        p->*(param->field) = n.as_int();
       if (token == "wtime") p->has_wtime = true;
       if (token == "btime") p->has_btime = true;
     } else if (token == "infinite") {

@@ -2,27 +2,36 @@
 
 #include <climits>
 
-int read_int(const char *s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') s++;
-  long long n = 0;
-  for (; *s >= '0' && *s <= '9'; s++) {
-    n = n * 10 + (*s - '0');
-    if (n > INT_MAX) {  // saturate, never overflow
-      n = negative ? INT_MAX + 1LL : INT_MAX;
-      break;
-    }
-  }
-  return int(negative ? -n : n);
+int Number::as_int() const {
+  if (negative) return magnitude > uint64_t(INT_MAX) + 1 ? INT_MIN : int(-int64_t(magnitude));
+  return magnitude > uint64_t(INT_MAX) ? INT_MAX : int(magnitude);
 }
 
-uint64_t my_atoull(const char *text) {
-  uint64_t v = 0;
-  for (; *text >= '0' && *text <= '9'; text++) {
-    unsigned d = unsigned(*text - '0');
-    if (v > (UINT64_MAX - d) / 10) return UINT64_MAX;
-    v = v * 10 + d;
+Number read_number(const char *s, NumberRule rule) {
+  Number n;
+  if (*s == '\0') {
+    n.fault = Missing;
+    return n;
   }
-  return v;
+  if (rule == SignedPrefix && (*s == '-' || *s == '+')) n.negative = *s++ == '-';
+  if (*s < '0' || *s > '9') {
+    n.fault = NotANumber;
+    n.negative = false;
+    return n;
+  }
+  // Every digit is read even once the value has saturated, so that the
+  // DigitsOnly rule sees where they end.
+  for (; *s >= '0' && *s <= '9'; s++) {
+    const unsigned d = unsigned(*s - '0');
+    n.magnitude = n.magnitude > (UINT64_MAX - d) / 10 ? UINT64_MAX : n.magnitude * 10 + d;
+  }
+  if (rule == DigitsOnly && *s != '\0') n = Number{NotANumber};
+  return n;
 }
+
+int read_int(const char *s) {
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
+  return read_number(s, SignedPrefix).as_int();
+}
+
+uint64_t my_atoull(const char *text) { return read_number(text, UnsignedPrefix).as_u64(); }

@@ -17,12 +17,12 @@ void cmd_perft(const char *args) {
     my_send("perft(): missing depth\n");
     return;
   }
-  const char *digits = token.c_str() + (token[0] == '-' || token[0] == '+');
-  if (*digits < '0' || *digits > '9') {
+  const Number n = read_number(token.c_str(), SignedPrefix);
+  if (n.fault != NoFault) {
     my_send("perft(): bad depth \"%s\"\n", token.c_str());
     return;
   }
-  int depth = read_int(token.c_str());
+  const int depth = n.as_int();
   if (depth < 0) {
     my_send("perft(): negative depth \"%s\"\n", token.c_str());
     return;
