@@ -22,9 +22,9 @@ void cmd_perft(const char *args);
 // Prints B as a diagram, its FEN and its evaluation report.
 void cmd_eval();
 
-// Plays the move text at the start of s on b if it is a well-formed
-// coordinate move ("e2e4", "e7e8q", ended by a space or the end of the text)
-// that is legal in b's position. Returns whether it was played.
+// Plays the word at the start of s (up to a space or the end of the text) on
+// b if it names a legal move in coordinates ("e2e4", "e7e8q"; text_to_move).
+// Returns whether it was played.
 bool play_move_text(Board *b, const char *s);
 
 // The parameters of a "go" line; all zero (false, empty) until given.

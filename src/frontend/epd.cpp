@@ -95,7 +95,7 @@ std::vector<EpdOperation> epd_operations(const std::string &line) {
 bool epd_names_move(const Board *b, const std::vector<std::string> &moves, move m) {
   move named[MAX_MOVES];
   for (const std::string &text : moves) {
-    int k = san_to_moves(b, text, named);
+    int k = text_to_moves(b, text, CoordinatesOrAlgebraic, named);
     if (std::find(named, named + k, m) != named + k) return true;
   }
   return false;
@@ -115,7 +115,7 @@ const EpdOperation *find_op(const std::vector<EpdOperation> &ops, const char *op
 void warn_unknown_moves(const Board *b, const EpdOperation &op, unsigned line) {
   move named[MAX_MOVES];
   for (const std::string &text : op.operands) {
-    if (san_to_moves(b, text, named) == 0)
+    if (text_to_moves(b, text, CoordinatesOrAlgebraic, named) == 0)
       std::fprintf(stderr, "run_epd(): no legal move \"%s\" for %s line %u\n", text.c_str(),
                    op.opcode.c_str(), line);
   }

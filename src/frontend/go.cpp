@@ -100,16 +100,9 @@ bool parse_go(const char *args, GoParams *p) {
 }
 
 std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> &texts) {
-  move legal[MAX_MOVES];
-  move *end = gen_moves(b, legal);
   std::vector<move> out;
   for (const std::string &text : texts) {
-    move found = NoMove;
-    for (move *m = legal; m < end && found == NoMove; m++) {
-      char t[6];
-      move_to_string(*m, t);
-      if (text == t) found = *m;
-    }
+    const move found = text_to_move(b, text, Coordinates);
     if (found == NoMove)
       my_send("info string searchmoves_of(): not a legal move here \"%s\"\n", text.c_str());
     else if (std::find(out.begin(), out.end(), found) == out.end())

@@ -3,43 +3,20 @@
 // moves first, so that no line can leave B corrupted.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "frontend/commands.h"
 #include "frontend/options.h"
 #include "core/io.h"
 #include "frontend/uci.h"
-#include "movegen/movegen.h"
 #include "movegen/notation.h"
 #include "search/tt.h"
 
-namespace {
-
-// Length of the coordinate move at s (4, or 5 with a promotion letter), or 0
-// when s does not start with one ended by a space or the end of the text.
-int move_text_length(const char *s) {
-  for (int i = 0; i < 4; i++) {
-    char lo = i % 2 == 0 ? 'a' : '1', hi = i % 2 == 0 ? 'h' : '8';
-    if (s[i] < lo || s[i] > hi) return 0;
-  }
-  if (s[4] == '\0' || s[4] == ' ') return 4;
-  if (std::strchr("nbrq", s[4]) && (s[5] == '\0' || s[5] == ' ')) return 5;
-  return 0;
-}
-
-}  // namespace
-
 bool play_move_text(Board *b, const char *s) {
-  if (move_text_length(s) == 0) return false;
-  move m = string_to_move(b, s);
-  move list[MAX_MOVES];
-  move *end = gen_moves(b, list);
-  for (move *p = list; p < end; p++) {
-    if (*p == m) {
-      play(b, m);
-      return true;
-    }
-  }
-  return false;
+  const move m = text_to_move(b, std::string_view(s, std::strcspn(s, " ")), Coordinates);
+  if (m == NoMove) return false;
+  play(b, m);
+  return true;
 }
 
 void cmd_position(const char *args) {
@@ -65,11 +42,11 @@ void cmd_position(const char *args) {
     while (*s == ' ') s++;
     if (*s == '\0') break;
     keep_stack_room(&B, MAX_PLY + 1);
+    const int len = int(std::strcspn(s, " "));
     if (!play_move_text(&B, s)) {
-      int len = int(std::strcspn(s, " "));
       my_send("position(): illegal move \"%.*s\"\n", len, s);
       return;
     }
-    s += move_text_length(s);
+    s += len;
   }
 }

@@ -165,18 +165,46 @@ void move_to_san(const Board *b, move m, char *out) {
   *out = '\0';
 }
 
-int san_to_moves(const Board *b, std::string_view text, move *out) {
-  SanPattern p;
-  if (!read_san(text, &p)) return 0;
+namespace {
+
+// The legal move of list..end that word names in coordinates, or NoMove: 4
+// characters, or 5 with a promotion letter, and nothing after them.
+move coordinate_move(const Board *b, std::string_view word, const move *list, const move *end) {
+  if (word.size() != 4 && (word.size() != 5 || std::string_view("nbrq").find(word[4]) == std::string_view::npos))
+    return NoMove;
+  char text[6] = {};
+  word.copy(text, word.size());
+  const move m = string_to_move(b, text);
+  if (m == NoMove) return NoMove;
+  for (const move *p = list; p < end; p++)
+    if (*p == m) return m;
+  return NoMove;
+}
+
+}  // namespace
+
+int text_to_moves(const Board *b, std::string_view word, MoveNotation notation, move *out) {
   move list[MAX_MOVES];
   const move *end = gen_moves(b, list);
+  const move m = coordinate_move(b, word, list, end);
+  if (!(m == NoMove)) {
+    out[0] = m;
+    return 1;
+  }
+  SanPattern p;
+  if (notation != CoordinatesOrAlgebraic || !read_san(word, &p)) return 0;
   int n = 0;
-  for (const move *m = list; m < end; m++)
-    if (fits(b, *m, p, p.piece)) out[n++] = *m;
+  for (const move *l = list; l < end; l++)
+    if (fits(b, *l, p, p.piece)) out[n++] = *l;
   // The engine writes king moves without a letter.
   if (n == 0 && !p.letter && !p.castle && p.promotion == NO_PIECE) {
-    for (const move *m = list; m < end; m++)
-      if (fits(b, *m, p, KING)) out[n++] = *m;
+    for (const move *l = list; l < end; l++)
+      if (fits(b, *l, p, KING)) out[n++] = *l;
   }
   return n;
+}
+
+move text_to_move(const Board *b, std::string_view word, MoveNotation notation) {
+  move found[MAX_MOVES];
+  return text_to_moves(b, word, notation, found) == 1 ? found[0] : NoMove;
 }

@@ -151,7 +151,7 @@ TEST(Chess960, CastlingIsWrittenKingOntoRookAndNamedOO) {
     const std::string standard = std::string(c.san).find("OOO") == 0 ? "O-O-O" : "O-O";
     for (const std::string &t : {std::string(c.san), standard}) {
       move found[MAX_MOVES];
-      ASSERT_EQ(san_to_moves(&board(), t, found), 1) << t;
+      ASSERT_EQ(text_to_moves(&board(), t, CoordinatesOrAlgebraic, found), 1) << t;
       EXPECT_EQ(text(found[0]), c.move) << t;
     }
   }

@@ -1,4 +1,5 @@
-// Coordinate text both ways, and the short algebraic form.
+// Coordinate text both ways, the short algebraic form, and the one reader of
+// a move's text.
 #include <map>
 
 #include "movegen_helpers.h"
@@ -177,7 +178,7 @@ namespace {
 // The coordinate texts of the legal moves that san names, in generation order.
 std::string named(const char *san) {
   move out[MAX_MOVES];
-  int n = san_to_moves(&board(), san, out);
+  int n = text_to_moves(&board(), san, CoordinatesOrAlgebraic, out);
   std::string s;
   for (int i = 0; i < n; i++) s += (i ? " " : "") + text(out[i]);
   return s;
@@ -270,6 +271,55 @@ TEST(SanToMoves, ReadsTheEnginesOwnNotation) {
       move_to_san(&board(), m, san);
       EXPECT_EQ(named(san), text(m)) << san;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the "position" line and "go searchmoves" accept (coordinates only)
+// and what the EPD runner accepts (algebraic too), on the same words: one
+// move or none, never a move the other castling mode would write.
+TEST(TextToMove, CoordinatesInEitherCastlingModeAndAlgebraicWhereAllowed) {
+  const char *castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const char *promotes = "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+  const char *passant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+  const char *knights = "6rk/6pp/8/4N1N1/8/8/8/6K1 w - - 0 1";
+  struct Case {
+    const char *fen;
+    bool chess960;
+    const char *word;
+    const char *coordinates;  // what Coordinates names, "" for none
+    const char *algebraic;    // what CoordinatesOrAlgebraic names
+  } cases[] = {
+      {StartFen, false, "e2e4", "e2e4", "e2e4"},
+      {StartFen, false, "e4", "", "e2e4"},
+      {StartFen, false, "e2e5", "", ""},
+      {StartFen, false, "e2e4 ", "", ""},  // a word, not the start of a line
+      {StartFen, false, "0000", "", ""},
+      {castles, false, "e1g1", "e1g1", "e1g1"},
+      {castles, false, "e1h1", "", ""},
+      {castles, false, "O-O", "", "e1g1"},
+      {castles, true, "e1h1", "e1h1", "e1h1"},
+      {castles, true, "e1g1", "", ""},
+      {castles, true, "O-O-O", "", "e1a1"},
+      {promotes, false, "a7a8q", "a7a8q", "a7a8q"},
+      {promotes, false, "a7b8n", "a7b8n", "a7b8n"},
+      {promotes, false, "a7a8", "", ""},
+      {promotes, false, "a7a8Q", "", "a7a8q"},
+      {promotes, false, "a7a8k", "", ""},
+      {passant, false, "e5d6", "e5d6ep", "e5d6ep"},
+      {knights, false, "Nf7", "", ""},  // two knights: no one move
+      {knights, false, "g5f7", "g5f7", "g5f7"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + (c.chess960 ? " (Chess960) \"" : " \"") + c.word + "\"");
+    ASSERT_TRUE(load(c.fen, c.chess960));
+    const move coordinates = text_to_move(&board(), c.word, Coordinates);
+    const move algebraic = text_to_move(&board(), c.word, CoordinatesOrAlgebraic);
+    EXPECT_EQ(coordinates == NoMove ? "" : text(coordinates), c.coordinates);
+    EXPECT_EQ(algebraic == NoMove ? "" : text(algebraic), c.algebraic);
   }
 }
 
