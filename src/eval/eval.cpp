@@ -3,7 +3,8 @@
 #include "eval/eval.h"
 
 #include <cstdlib>
-#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "core/io.h"
 #include "eval/kpk.h"
@@ -136,45 +137,61 @@ void eval_hanging(const Board *b, PhaseScore *score) {
   }
 }
 
+namespace {
+
+// One term of the evaluation: the name the report gives it, the largest
+// is_drawish result it still runs at (pawns and pieces are left out of every
+// drawish ending, material of the KPK draw), and what it adds.
+struct EvalTerm {
+  const char *name;
+  int max_drawish;
+  void (*add)(const Board *b, int drawish, PawnTable *pawns, PhaseScore *s);
+};
+
+// The terms in the report's order. Every term only adds into its score, in
+// 16 bits, so the sum is the same in any order: calc_eval takes them in this
+// one too. Adding a term is adding a row.
+constexpr EvalTerm Terms[] = {
+    {"material", 1, [](const Board *b, int d, PawnTable *, PhaseScore *s) { eval_material(b, d, s); }},
+    {"mobility", 2, [](const Board *b, int, PawnTable *, PhaseScore *s) { eval_mobility(b, s); }},
+    {"pieces", 0, [](const Board *b, int, PawnTable *, PhaseScore *s) { eval_pieces(b, s); }},
+    {"pawns", 0, [](const Board *b, int, PawnTable *p, PhaseScore *s) { eval_pawns(b, p, s); }},
+    {"hanging", 2, [](const Board *b, int, PawnTable *, PhaseScore *s) { eval_hanging(b, s); }},
+    {"safety", 2, [](const Board *b, int, PawnTable *, PhaseScore *s) { eval_safety(b, s); }},
+};
+constexpr int TERMS = int(std::size(Terms));
+
+// The terms that run at drawish result d, added into *s. Unrolled at compile
+// time, so each term is a direct call on the search's hottest path.
+template <size_t... I>
+void add_terms(const Board *b, int d, PawnTable *pawns, PhaseScore *s, std::index_sequence<I...>) {
+  ((d <= Terms[I].max_drawish ? Terms[I].add(b, d, pawns, s) : void()), ...);
+}
+
+}  // namespace
+
 int calc_eval(const Board *b, PawnTable *pawns) {
   PhaseScore s{};
   const int d = is_drawish(b);
   if (d == 2) return 0;
-  eval_material(b, d, &s);
-  if (d == 0) {
-    eval_pawns(b, pawns, &s);
-    eval_pieces(b, &s);
-  }
-  eval_mobility(b, &s);
-  eval_hanging(b, &s);
-  eval_safety(b, &s);
+  add_terms(b, d, pawns, &s, std::make_index_sequence<TERMS>());
   add_tempo(b, &s);
   return blend(b, s);
 }
 
+// The same terms one by one, each into a score of its own; at a KPK draw the
+// terms that still run make the "=> eval" line, where calc_eval says 0.
 void print_eval(const Board *b, PawnTable *pawn_table) {
-  PhaseScore material{}, pawns{}, pieces{}, mobility{}, hanging{}, safety{};
   const int d = is_drawish(b);
-  if (d != 2) eval_material(b, d, &material);
-  if (d == 0) {
-    eval_pawns(b, pawn_table, &pawns);
-    eval_pieces(b, &pieces);
+  PhaseScore term[TERMS] = {}, total{};
+  for (int i = 0; i < TERMS; i++) {
+    if (d <= Terms[i].max_drawish) Terms[i].add(b, d, pawn_table, &term[i]);
+    add(&total, term[i]);
   }
-  eval_mobility(b, &mobility);
-  eval_hanging(b, &hanging);
-  eval_safety(b, &safety);
-
-  PhaseScore total{};
-  for (const PhaseScore *t : {&material, &mobility, &pieces, &pawns, &hanging, &safety}) add(&total, *t);
   add_tempo(b, &total);
 
   if (d == 2) my_send("draw recognized\n");
-  print_line("material", material);
-  print_line("mobility", mobility);
-  print_line("pieces", pieces);
-  print_line("pawns", pawns);
-  print_line("hanging", hanging);
-  print_line("safety", safety);
+  for (int i = 0; i < TERMS; i++) print_line(Terms[i].name, term[i]);
   print_line("total", total);
   my_send("=> eval: %d\n", blend(b, total));
 }
