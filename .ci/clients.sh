@@ -43,10 +43,12 @@ npm install --prefix "$tmp" --no-audit --no-fund --loglevel=error node-uci@1.3.4
 
 passed=0
 failed=0
+# Each check has ten minutes (a few seconds to two minutes on an idle
+# machine): a client that waits for ever fails its check instead of the run.
 run() {
   echo "== $1"
   shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "== FAILED"; fi
+  if timeout -k 10 600 "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "== FAILED"; fi
 }
 run "polyglot (xboard protocol)" bash tests/clients/polyglot.sh "$engine"
 run "node-uci" env NODE_PATH="$tmp/node_modules" node tests/clients/node_uci.js "$engine"

@@ -89,7 +89,10 @@ test('go ponder waits for ponderhit, then answers with a ponder move', async () 
   })
   await new Promise(resolve => setTimeout(resolve, 400))
   assert.equal(answered, false, 'bestmove before the ponderhit')
-  await engine.ponderhit()
+  // Written as it is: the library's ponderhit() waits for a "readyok" and
+  // looks only at the last line of each piece of output it reads, so on a
+  // busy machine a "readyok" that comes with the search's lines is missed.
+  engine.write('ponderhit')
   const result = await pending
   assert.match(result.bestmove, /^[a-h][1-8][a-h][1-8]$/)
   assert.match(result.ponder, /^[a-h][1-8][a-h][1-8]$/)
