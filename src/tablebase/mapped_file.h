@@ -1,0 +1,21 @@
+// A file mapped read-only into memory: the table files are read in place,
+// shared by every search thread, and paged in by the system as probed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// data and size of the mapping; handle is the Windows mapping object.
+struct MappedFile {
+  const uint8_t *data = nullptr;
+  size_t size = 0;
+  void *handle = nullptr;
+};
+
+// Maps the whole file at path. False, with *f left empty and the reason in
+// *why, when it cannot be opened, is empty, or does not fit in the address
+// space left to the program (a 32-bit build and a large table).
+bool map_file(const char *path, MappedFile *f, std::string *why);
+// Releases the mapping; an empty one is fine.
+void unmap_file(MappedFile *f);

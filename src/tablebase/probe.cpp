@@ -1,0 +1,235 @@
+#include "tablebase/probe.h"
+
+#include <algorithm>
+
+#include "movegen/movegen.h"
+#include "tablebase/tables.h"
+
+namespace {
+
+// A capture other than en passant.
+bool takes_piece(const Board *b, move m) { return (b->all_bb[b->turn ^ 1] & Bit[m.tsq]) != 0; }
+
+bool checkmated(const Board *b) {
+  move list[MAX_MOVES];
+  return b->st->checkers && gen_moves(b, list) == list;
+}
+
+// The table's value of the position itself, captures and en passant not
+// looked at. Bare kings are a draw without a table.
+bool table_wdl(const Board *b, int *wdl) {
+  uint64_t m = tb_material(b);
+  if (tb_material_pieces(m) == 2) {
+    *wdl = 0;
+    return true;
+  }
+  TbTable *t = tb_find(m, TB_WDL);
+  return t && tb_table_wdl(t, b, wdl);
+}
+
+// The result of the position with its captures searched through: the tables
+// store a position whose best move is a capture with any value the capture
+// does not beat, so only the better of the two is true. Alpha-beta within
+// alpha..beta; *by_capture tells that a capture reaches the result (and
+// wins), so that the best move is a capture. False when a table is missing.
+bool capture_search(Board *b, int alpha, int beta, int *value, bool *by_capture) {
+  move list[MAX_MOVES];
+  move *end = gen_moves(b, list);
+  for (move *m = list; m < end; m++) {
+    if (!takes_piece(b, *m)) continue;
+    play(b, *m);
+    int v;
+    bool unused;
+    bool ok = capture_search(b, -beta, -alpha, &v, &unused);
+    undo(b);
+    if (!ok) return false;
+    v = -v;
+    if (v > alpha) {
+      if (v >= beta) {
+        *value = v;
+        *by_capture = true;
+        return true;
+      }
+      alpha = v;
+    }
+  }
+  int v;
+  if (!table_wdl(b, &v)) return false;
+  if (v > alpha) {
+    *value = v;
+    *by_capture = false;
+  } else {
+    *value = alpha;
+    *by_capture = alpha > 0;
+  }
+  return true;
+}
+
+// The best result of the side to move by an en-passant capture, -3 when
+// there is none; *only_ep tells that every legal move is one.
+bool best_en_passant(Board *b, int *best, bool *only_ep) {
+  *best = -3;
+  *only_ep = true;
+  if (b->st->epsq == NO_SQUARE) {
+    *only_ep = false;
+    return true;
+  }
+  move list[MAX_MOVES];
+  move *end = gen_moves(b, list);
+  for (move *m = list; m < end; m++) {
+    if (!m->ep) {
+      *only_ep = false;
+      continue;
+    }
+    play(b, *m);
+    int v;
+    bool unused;
+    bool ok = capture_search(b, -2, 2, &v, &unused);
+    undo(b);
+    if (!ok) return false;
+    *best = std::max(*best, -v);
+  }
+  return true;
+}
+
+// The distance of a result whose best move zeroes the count right away.
+int zeroing_distance(int wdl) {
+  static constexpr int Distance[5] = {-1, -101, 0, 101, 1};
+  return Distance[wdl + 2];
+}
+
+bool probe_dtz(Board *b, int *dtz);
+
+// tb_probe_dtz without en passant.
+bool dtz_without_ep(Board *b, int *dtz) {
+  int wdl;
+  bool by_capture;
+  if (!capture_search(b, -2, 2, &wdl, &by_capture)) return false;
+  if (wdl == 0 || by_capture) {
+    *dtz = zeroing_distance(wdl);
+    return true;
+  }
+  move list[MAX_MOVES];
+  move *end = gen_moves(b, list);
+  // A winning pawn move is the best zeroing move there is: the tables do not
+  // hold its distance of one.
+  if (wdl > 0)
+    for (move *m = list; m < end; m++) {
+      if (b->piece_on[m->fsq] != PAWN || takes_piece(b, *m) || m->ep) continue;
+      play(b, *m);
+      int v;
+      bool ok = tb_probe_wdl(b, &v);
+      undo(b);
+      if (!ok) return false;
+      if (-v == wdl) {
+        *dtz = zeroing_distance(wdl);
+        return true;
+      }
+    }
+
+  TbTable *t = tb_find(tb_material(b), TB_DTZ);
+  if (!t) return false;
+  int stored;
+  bool missing;
+  if (!tb_table_dtz(t, b, wdl, &stored, &missing)) return false;
+  if (!missing) {
+    *dtz = zeroing_distance(wdl) + (wdl > 0 ? stored : -stored);
+    return true;
+  }
+
+  // The table holds the other side to move only: one ply more than the
+  // best child's distance.
+  if (wdl > 0) {
+    int best = 0xffff;
+    for (move *m = list; m < end; m++) {
+      if (b->piece_on[m->fsq] == PAWN || takes_piece(b, *m)) continue;
+      play(b, *m);
+      int v;
+      bool ok = probe_dtz(b, &v);
+      bool mate = ok && v == -1 && checkmated(b);
+      undo(b);
+      if (!ok) return false;
+      v = -v;
+      if (mate)
+        best = 1;
+      else if (v > 0)
+        best = std::min(best, v + 1);
+    }
+    *dtz = best;
+    return true;
+  }
+  int best = -1;
+  for (move *m = list; m < end; m++) {
+    play(b, *m);
+    int v;
+    bool ok = true;
+    if (b->st->rule50 == 0) {
+      // A zeroing move of the losing side: the result after it decides.
+      if (wdl == -2) {
+        v = -1;
+      } else {
+        bool unused;
+        ok = capture_search(b, 1, 2, &v, &unused);
+        v = v == 2 ? 0 : -101;
+      }
+    } else {
+      ok = probe_dtz(b, &v);
+      v = -v - 1;
+    }
+    undo(b);
+    if (!ok) return false;
+    best = std::min(best, v);
+  }
+  *dtz = best;
+  return true;
+}
+
+bool probe_dtz(Board *b, int *dtz) {
+  int v;
+  if (!dtz_without_ep(b, &v)) return false;
+  int ep;
+  bool only_ep;
+  if (!best_en_passant(b, &ep, &only_ep)) return false;
+  if (ep > -3) {
+    // The en-passant capture counts where it is better for the side to move
+    // than what the table says, or where it is the only move.
+    int e = zeroing_distance(ep);
+    bool better;
+    if (v < -100)
+      better = e >= 0;
+    else if (v < 0)
+      better = e >= 0 || e < -100;
+    else if (v > 100)
+      better = e > 0;
+    else if (v > 0)
+      better = e == 1;
+    else
+      better = e >= 0 || only_ep;
+    if (better) v = e;
+  }
+  *dtz = v;
+  return true;
+}
+
+}  // namespace
+
+bool tb_probeable(const Board *b) {
+  return b->st->crights == 0 && count_bit(b->st->occ) <= tb_summary().largest;
+}
+
+bool tb_probe_wdl(Board *b, int *wdl) {
+  if (b->st->crights) return false;
+  int v;
+  bool unused;
+  if (!capture_search(b, -2, 2, &v, &unused)) return false;
+  int ep;
+  bool only_ep;
+  if (!best_en_passant(b, &ep, &only_ep)) return false;
+  // En passant is not in the tables: its result counts when it is at least
+  // as good, or when it is the only move of a drawn-looking position.
+  if (ep > -3 && (ep >= v || (v == 0 && only_ep))) v = ep;
+  *wdl = v;
+  return true;
+}
+
+bool tb_probe_dtz(Board *b, int *dtz) { return b->st->crights == 0 && probe_dtz(b, dtz); }

@@ -1,0 +1,346 @@
+#include "tablebase/table.h"
+
+#include <cstring>
+
+#include "core/io.h"
+
+namespace {
+
+constexpr uint8_t WdlMagic[4] = {0x71, 0xe8, 0x23, 0x5d};
+constexpr uint8_t DtzMagic[4] = {0xd7, 0x66, 0x0c, 0xa5};
+
+uint64_t material_bit(int colour, int kind) { return uint64_t(1) << (4 * (6 * colour + kind)); }
+
+int count_of(uint64_t material, int colour, int kind) {
+  return int(material >> (4 * (6 * colour + kind))) & 15;
+}
+
+uint64_t mirrored(uint64_t material) {
+  constexpr uint64_t half = (uint64_t(1) << 24) - 1;
+  return (material & half) << 24 | (material >> 24 & half);
+}
+
+// The material of a list of file codes.
+uint64_t codes_material(const uint8_t *codes, int n) {
+  uint64_t m = 0;
+  for (int i = 0; i < n; i++) m += material_bit(code_colour(codes[i]), code_kind(codes[i]));
+  return m;
+}
+
+// Whether every code names a piece (kind 1..6, nothing above bit 3).
+bool codes_ok(const uint8_t *codes, int n) {
+  for (int i = 0; i < n; i++)
+    if ((codes[i] & 7) == 0 || (codes[i] & 7) > 6) return false;
+  return true;
+}
+
+// The piece codes of one header entry: low or high nibbles.
+void read_codes(const uint8_t *p, int n, bool high, uint8_t *out) {
+  for (int i = 0; i < n && i < TB_MAX_PIECES; i++) out[i] = high ? p[i] >> 4 : p[i] & 15;
+}
+
+const uint8_t *align(const uint8_t *base, const uint8_t *p, int to) {
+  size_t off = size_t(p - base);
+  return base + ((off + to - 1) & ~size_t(to - 1));
+}
+
+// Whether the codes of a pawn file are the lead pawns, then the other
+// colour's pawns, then pieces.
+bool pawn_codes_ok(const TbTable *t, const uint8_t *codes) {
+  int lead = codes[0];
+  if (code_kind(lead) != PAWN) return false;
+  for (int i = 0; i < t->pieces; i++) {
+    bool is_lead = codes[i] == lead;
+    bool is_other = code_kind(codes[i]) == PAWN && !is_lead;
+    if ((i < t->lead_pawns) != is_lead) return false;
+    if ((i >= t->lead_pawns && i < t->lead_pawns + t->other_pawns) != is_other) return false;
+  }
+  return true;
+}
+
+// Decodes the header: encodings, value tables, their parts' places. False
+// when a part lies outside the file or makes no sense.
+bool setup_table(TbTable *t) {
+  const uint8_t *base = t->map.data, *end = t->map.data + t->map.size;
+  const bool wdl = t->kind == TB_WDL;
+  const int n = t->pieces;
+  t->split = wdl && (base[4] & 1);
+  t->files = (base[4] & 2) ? 4 : 1;
+  if (t->files != (t->has_pawns ? 4 : 1)) return false;
+  const int sides = t->split ? 2 : 1;
+  const uint8_t *p = base + 5;
+
+  // Encodings: per file, one order byte (two with pawns of both colours),
+  // then the pieces; low nibbles for white to move, high for black.
+  const int order_bytes = t->has_pawns && t->other_pawns ? 2 : 1;
+  for (int f = 0; f < (t->has_pawns ? 4 : 1); f++) {
+    if (end - p < order_bytes + n) return false;
+    for (int s = 0; s < (wdl ? 2 : 1); s++) {
+      TbEncoding *e = &t->enc[f][s];
+      read_codes(p + order_bytes, n, s == 1, e->piece);
+      if (!codes_ok(e->piece, n) || codes_material(e->piece, n) != t->key) return false;
+      int order = s ? p[0] >> 4 : p[0] & 15;
+      bool ok;
+      if (t->has_pawns) {
+        int order2 = t->other_pawns ? (s ? p[1] >> 4 : p[1] & 15) : 15;
+        ok = pawn_codes_ok(t, e->piece) &&
+             setup_pawn_encoding(e, n, t->lead_pawns, t->other_pawns, order, order2, f);
+      } else {
+        ok = setup_piece_encoding(e, n, t->lead, order);
+      }
+      if (!ok) return false;
+    }
+    p += order_bytes + n;
+  }
+  p = align(base, p, 2);
+
+  TbPairsSizes sizes[4][2];
+  for (int f = 0; f < t->files; f++)
+    for (int s = 0; s < sides; s++) {
+      if (!wdl && p < end) t->dtz_flags[f] = p[0];
+      p = setup_pairs(&t->pairs[f][s], p, end, t->enc[f][s].size, wdl, &sizes[f][s]);
+      if (!p) return false;
+    }
+
+  // A DTZ table's lists of values by result, 8 or 16 bits an entry.
+  if (!wdl) {
+    t->dtz_map = p;
+    for (int f = 0; f < t->files; f++) {
+      if (!(t->dtz_flags[f] & 2)) continue;
+      if (t->dtz_flags[f] & 16) {
+        if (t->has_pawns) p = align(base, p, 2);
+        for (int r = 0; r < 4; r++) {
+          if (end - p < 2) return false;
+          t->dtz_map_start[f][r] = uint32_t((p + 2 - t->dtz_map) / 2);
+          p += 2 + 2 * size_t(p[0] | p[1] << 8);
+        }
+      } else {
+        for (int r = 0; r < 4; r++) {
+          if (end - p < 1) return false;
+          t->dtz_map_start[f][r] = uint32_t(p + 1 - t->dtz_map);
+          p += 1 + p[0];
+        }
+      }
+      if (p > end) return false;
+    }
+    p = align(base, p, 2);
+  }
+
+  auto take = [&](const uint8_t **field, uint64_t bytes) {
+    if (p > end || uint64_t(end - p) < bytes) return false;
+    *field = p;
+    p += bytes;
+    return true;
+  };
+  for (int f = 0; f < t->files; f++)
+    for (int s = 0; s < sides; s++)
+      if (!take(&t->pairs[f][s].index_table, sizes[f][s].index)) return false;
+  for (int f = 0; f < t->files; f++)
+    for (int s = 0; s < sides; s++)
+      if (!take(&t->pairs[f][s].size_table, sizes[f][s].sizes)) return false;
+  for (int f = 0; f < t->files; f++)
+    for (int s = 0; s < sides; s++) {
+      p = align(base, p, 64);
+      if (!take(&t->pairs[f][s].blocks_data, sizes[f][s].data)) return false;
+    }
+  return true;
+}
+
+// Complains once about damaged data found while probing.
+void damaged(TbTable *t) {
+  if (t->state.exchange(-1) != -1)
+    my_send("info string tb_probe(): damaged table, left out \"%s\"\n", t->path.c_str());
+}
+
+// The squares of the position's pieces in the order of codes[from..to), the
+// colours swapped when flip, the ranks mirrored by square_xor.
+void place(const Board *b, const uint8_t *codes, int from, int to, bool flip, int square_xor,
+           int *sq) {
+  for (int i = from; i < to;) {
+    bitboard bb = b->piece_bb[code_colour(codes[i]) ^ flip][code_kind(codes[i])];
+    if (!bb) return;  // cannot happen for the table's material
+    while (bb && i < to) sq[i++] = next_bit(&bb) ^ square_xor;
+  }
+}
+
+// The index of the position in file sub-table *file, side *side: reads the
+// position as the table stores it, colours swapped (flip) when the table's
+// white is the position's black, or for a symmetric material when black is
+// to move.
+uint64_t position_index(const TbTable *t, const Board *b, bool stored_sides_two, int *file,
+                        int *side) {
+  bool flip = t->symmetric ? b->turn == BLACK : tb_material(b) != t->key;
+  int stm = t->symmetric ? 0 : (b->turn == BLACK) != flip;
+  *side = stored_sides_two ? stm : 0;
+  int sq[TB_MAX_PIECES] = {};
+  if (!t->has_pawns) {
+    const TbEncoding &e = t->enc[0][*side];
+    place(b, e.piece, 0, t->pieces, flip, 0, sq);
+    *file = 0;
+    *side = stm;
+    return encode_pieces(e, t->pieces, t->lead, sq);
+  }
+  const int square_xor = flip ? 56 : 0;
+  place(b, t->enc[0][0].piece, 0, t->lead_pawns, flip, square_xor, sq);
+  int f = pawn_file(sq, t->lead_pawns);
+  const TbEncoding &e = t->enc[f][stored_sides_two ? stm : 0];
+  place(b, e.piece, t->lead_pawns, t->pieces, flip, square_xor, sq);
+  *file = f;
+  *side = stm;
+  return encode_pawns(e, t->pieces, t->lead_pawns, t->other_pawns, sq);
+}
+
+}  // namespace
+
+uint64_t tb_material(const Board *b, bool mirror) {
+  uint64_t m = 0;
+  for (int c = 0; c < 2; c++)
+    for (int k = PAWN; k <= KING; k++)
+      m += uint64_t(count_bit(b->piece_bb[c][k])) << (4 * (6 * (c ^ mirror) + k));
+  return m;
+}
+
+uint64_t tb_name_material(const char *name, bool mirror) {
+  static const char Letters[] = "PNBRQK";
+  uint64_t m = 0;
+  int colour = 0, count = 0;
+  for (const char *c = name; *c; c++) {
+    if (*c == 'v' && colour == 0) {
+      colour = 1;
+      continue;
+    }
+    const char *l = std::strchr(Letters, *c);
+    if (!l || *c == 0) return 0;
+    if (++count > TB_MAX_PIECES) return 0;
+    m += material_bit(colour ^ mirror, int(l - Letters));
+  }
+  if (colour != 1 || count_of(m, 0, KING) != 1 || count_of(m, 1, KING) != 1) return 0;
+  return m;
+}
+
+int tb_material_pieces(uint64_t material) {
+  int n = 0;
+  for (int i = 0; i < 12; i++) n += int(material >> (4 * i)) & 15;
+  return n;
+}
+
+bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind kind,
+                   std::string *why) {
+  uint64_t named = tb_name_material(name);
+  if (!named) {
+    *why = "is not named as a table of 7 pieces or fewer";
+    return false;
+  }
+  t->path = path;
+  t->kind = kind;
+  t->pieces = tb_material_pieces(named);
+  t->has_pawns = count_of(named, 0, PAWN) + count_of(named, 1, PAWN) > 0;
+  t->symmetric = named == mirrored(named);
+  if (t->has_pawns) {
+    int left = count_of(named, 0, PAWN), right = count_of(named, 1, PAWN);
+    t->lead_pawns = left == 0 ? right : right == 0 ? left : std::min(left, right);
+    t->other_pawns = left + right - t->lead_pawns;
+  } else {
+    int unique = 0;
+    for (int c = 0; c < 2; c++)
+      for (int k = PAWN; k <= KING; k++) unique += count_of(named, c, k) == 1;
+    t->lead = unique >= 3 ? 3 : 2;
+  }
+
+  if (!map_file(path.c_str(), &t->map, why)) return false;
+  const uint8_t *d = t->map.data;
+  const uint8_t *magic = kind == TB_WDL ? WdlMagic : DtzMagic;
+  const char *fault = nullptr;
+  // The files end in a 16-byte checksum after parts aligned to 64 bytes.
+  if (t->map.size < 64 || t->map.size % 64 != 16)
+    fault = "has the wrong size (truncated?)";
+  else if (std::memcmp(d, magic, 4) != 0)
+    fault = "has the wrong magic number";
+  if (!fault) {
+    // The pieces of the first entry: one order byte, or two with pawns of
+    // both colours, after the magic and the flags.
+    uint8_t codes[TB_MAX_PIECES];
+    read_codes(d + 5 + (t->has_pawns && t->other_pawns ? 2 : 1), t->pieces, false, codes);
+    uint64_t stored = codes_ok(codes, t->pieces) ? codes_material(codes, t->pieces) : 0;
+    if (stored != named && stored != mirrored(named))
+      fault = "holds another material than its name";
+    t->key = stored;
+    t->mirrored_key = mirrored(stored);
+  }
+  if (fault) {
+    *why = fault;
+    unmap_file(&t->map);
+    return false;
+  }
+  return true;
+}
+
+void tb_close_table(TbTable *t) {
+  std::lock_guard<std::mutex> hold(t->setup_lock);
+  unmap_file(&t->map);
+  t->state.store(-1);
+}
+
+bool tb_table_ready(TbTable *t) {
+  int s = t->state.load(std::memory_order_acquire);
+  if (s != 0) return s > 0;
+  std::lock_guard<std::mutex> hold(t->setup_lock);
+  s = t->state.load(std::memory_order_relaxed);
+  if (s == 0) {
+    s = setup_table(t) ? 1 : -1;
+    if (s < 0) my_send("info string tb_probe(): damaged table header, left out \"%s\"\n", t->path.c_str());
+    t->state.store(s, std::memory_order_release);
+  }
+  return s > 0;
+}
+
+bool tb_table_wdl(TbTable *t, const Board *b, int *wdl) {
+  if (!tb_table_ready(t)) return false;
+  int file, side;
+  uint64_t idx = position_index(t, b, t->split, &file, &side);
+  if (side == 1 && !t->split) return false;
+  int v = decode_value(t->pairs[file][side], idx, false);
+  if (v < 0 || v > 4) {
+    damaged(t);
+    return false;
+  }
+  *wdl = v - 2;
+  return true;
+}
+
+bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing) {
+  *missing = false;
+  if (!tb_table_ready(t)) return false;
+  int file, side;
+  uint64_t idx = position_index(t, b, false, &file, &side);
+  uint8_t flags = t->dtz_flags[file];
+  if ((flags & 1) != side && !t->symmetric) {
+    *missing = true;
+    return true;
+  }
+  int v = decode_value(t->pairs[file][0], idx, true);
+  if (v < 0) {
+    damaged(t);
+    return false;
+  }
+  // Results in list order: win, loss, cursed win, blessed loss.
+  static constexpr int ListOf[5] = {1, 3, 0, 2, 0};
+  if (flags & 2) {
+    uint32_t at = t->dtz_map_start[file][ListOf[wdl + 2]] + uint32_t(v);
+    const uint8_t *end = t->map.data + t->map.size;
+    if (flags & 16) {
+      const uint8_t *q = t->dtz_map + 2 * size_t(at);
+      if (end - q < 2) return damaged(t), false;
+      v = q[0] | q[1] << 8;
+    } else {
+      const uint8_t *q = t->dtz_map + at;
+      if (end - q < 1) return damaged(t), false;
+      v = *q;
+    }
+  }
+  // Stored in moves (pairs of plies) unless the flags say plies: wins and
+  // losses may be, cursed results never are.
+  bool in_plies = (wdl == 2 && (flags & 4)) || (wdl == -2 && (flags & 8));
+  *dtz = in_plies ? v : 2 * v;
+  return true;
+}

@@ -1,0 +1,138 @@
+#include "tablebase/tables.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/io.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
+
+namespace {
+
+// The open tables and their index by material, both colour orders; the
+// index is only written by tb_open and tb_close.
+struct TableSet {
+  std::vector<std::unique_ptr<TbTable>> tables;
+  std::unordered_map<uint64_t, TbTable *> by_material[2];
+  TbSummary summary;
+};
+TableSet Tables;
+
+#ifdef _WIN32
+constexpr char PathSeparator = ';';
+#else
+constexpr char PathSeparator = ':';
+#endif
+
+// The names of the entries of a folder; false when it cannot be read.
+bool list_folder(const std::string &folder, std::vector<std::string> *names) {
+#ifdef _WIN32
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(found.cFileName);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return true;
+#else
+  DIR *d = opendir(folder.c_str());
+  if (!d) return false;
+  while (struct dirent *e = readdir(d)) names->push_back(e->d_name);
+  closedir(d);
+  return true;
+#endif
+}
+
+// The name of a table file less its extension, and its kind; false for a
+// file of another kind.
+bool table_file_name(const std::string &file, std::string *name, TbKind *kind) {
+  size_t n = file.size();
+  if (n < 6 || file[0] != 'K') return false;
+  std::string ext = file.substr(n - 5);
+  if (ext == ".rtbw")
+    *kind = TB_WDL;
+  else if (ext == ".rtbz")
+    *kind = TB_DTZ;
+  else
+    return false;
+  *name = file.substr(0, n - 5);
+  return true;
+}
+
+// Opens one table file; a file of a material already open is left out.
+void open_file(const std::string &path, const std::string &name, TbKind kind) {
+  auto t = std::make_unique<TbTable>();
+  std::string why;
+  if (!tb_open_table(t.get(), path, name.c_str(), kind, &why)) {
+    my_send("info string tb_open(): table file %s, left out \"%s\"\n", why.c_str(), path.c_str());
+    return;
+  }
+  auto &index = Tables.by_material[kind];
+  if (index.count(t->key)) {
+    my_send("info string tb_open(): a second table of the same material, left out \"%s\"\n",
+            path.c_str());
+    tb_close_table(t.get());
+    return;
+  }
+  index[t->key] = t.get();
+  index[t->mirrored_key] = t.get();
+  if (kind == TB_WDL) {
+    Tables.summary.wdl++;
+    Tables.summary.largest = std::max(Tables.summary.largest, t->pieces);
+  } else {
+    Tables.summary.dtz++;
+  }
+  Tables.tables.push_back(std::move(t));
+}
+
+}  // namespace
+
+void tb_close() {
+  for (auto &t : Tables.tables) tb_close_table(t.get());
+  Tables = TableSet{};
+}
+
+TbSummary tb_open(const std::string &paths, bool quiet) {
+  tb_close();
+  if (paths.empty() || paths == "<empty>") return Tables.summary;
+  size_t from = 0;
+  while (from <= paths.size()) {
+    size_t to = paths.find(PathSeparator, from);
+    if (to == std::string::npos) to = paths.size();
+    std::string folder = paths.substr(from, to - from);
+    from = to + 1;
+    if (folder.empty()) continue;
+    std::vector<std::string> names;
+    if (!list_folder(folder, &names)) {
+      my_send("info string tb_open(): no folder to read \"%s\"\n", folder.c_str());
+      continue;
+    }
+    for (const std::string &file : names) {
+      std::string name;
+      TbKind kind;
+      if (table_file_name(file, &name, &kind)) open_file(folder + "/" + file, name, kind);
+    }
+  }
+  if (!quiet) {
+    const TbSummary &s = Tables.summary;
+    my_send("info string found %d WDL and %d DTZ tablebases, up to %d pieces\n", s.wdl, s.dtz,
+            s.largest);
+  }
+  return Tables.summary;
+}
+
+const TbSummary &tb_summary() { return Tables.summary; }
+
+TbTable *tb_find(uint64_t material, TbKind kind) {
+  const auto &index = Tables.by_material[kind];
+  auto it = index.find(material);
+  return it == index.end() ? nullptr : it->second;
+}

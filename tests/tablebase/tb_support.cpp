@@ -1,0 +1,61 @@
+#include "tb_support.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tablebase/tables.h"
+
+namespace fs = std::filesystem;
+
+namespace tb_test {
+
+std::string fixture_folder() { return std::string(QF_FIXTURES) + "/syzygy"; }
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> serial{0};
+  fs::path p = fs::temp_directory_path() /
+               ("qf-tb-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(serial++) + "-" + std::to_string(uintptr_t(this)));
+  fs::create_directories(p);
+  path_ = p.string();
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void ScratchFolder::write(const std::string &name, const std::string &bytes) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary);
+  out << bytes;
+}
+
+void ScratchFolder::copy(const std::string &fixture, const std::string &as, long size) const {
+  std::ifstream in(fixture_folder() + "/" + fixture, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string s = bytes.str();
+  if (size >= 0) s.resize(size_t(size));
+  write(as.empty() ? fixture : as, s);
+}
+
+std::string open_output(const std::string &paths) {
+  fflush(stdout);
+  ::testing::internal::CaptureStdout();
+  tb_open(paths);
+  fflush(stdout);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+std::string shared_folder() {
+  // The tests run from the build tree; the shared folder is next to the
+  // source tree.
+  fs::path p = fs::path(QF_FIXTURES) / ".." / ".." / ".." / "shared" / "syzygy";
+  std::error_code ec;
+  return fs::exists(p / "KQvKR.rtbw", ec) ? p.string() : std::string();
+}
+
+}  // namespace tb_test

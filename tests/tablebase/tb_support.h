@@ -1,0 +1,39 @@
+// Shared set-up for the tablebase tests: the tables copied into the test
+// data, a scratch folder for broken files, and what the opening says.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board.h"
+
+namespace tb_test {
+
+// The folder of the test data's tables.
+std::string fixture_folder();
+// A fresh empty folder under the system's temporary folder, removed by the
+// destructor.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  const std::string &path() const { return path_; }
+  // Writes bytes to a file of the folder.
+  void write(const std::string &name, const std::string &bytes) const;
+  // Copies a fixture table into the folder, under another name if given,
+  // cut to size bytes if size >= 0.
+  void copy(const std::string &fixture, const std::string &as = "", long size = -1) const;
+
+ private:
+  std::string path_;
+};
+
+// The lines tb_open writes while opening paths.
+std::string open_output(const std::string &paths);
+
+// The whole set of 3- and 4-piece tables next to the project, or "" when it
+// is not there.
+std::string shared_folder();
+
+}  // namespace tb_test
