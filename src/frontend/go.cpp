@@ -215,6 +215,7 @@ void cmd_go(const char *args) {
     std::copy(allowed.begin(), allowed.end(), Control.searchmoves);
     Control.searchmoves_count = int(allowed.size());
     Control.mate = std::max(p.mate, 0);
+    Control.analyse = AnalyseMode;
     // Below full strength: a shallower search over more lines, then a choice.
     const bool weaker = SkillLevel < SKILL_MAX;
     Control.multipv = std::max(MultiPV, skill_lines(SkillLevel));
@@ -231,6 +232,7 @@ void cmd_go(const char *args) {
     Control.searchmoves_count = 0;
     Control.mate = 0;
     Control.multipv = 1;
+    Control.analyse = false;
   }
   Pondered.searching = false;
   if (limits.hold) wait_for_release();

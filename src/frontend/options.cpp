@@ -25,6 +25,7 @@ void on_clear_hash(const char *) { clear_hash(); }
 void on_multipv(const char *);
 void on_skill(const char *);
 void on_chess960(const char *);
+void on_analyse(const char *) { AnalyseMode = option_get_bool("UCI_AnalyseMode"); }
 
 }  // namespace
 
@@ -39,6 +40,8 @@ OptionRecord Option[] = {
     {"Skill Level", "20", "spin", "min 0 max 20", false, on_skill},
     {"Clear Hash", "", "button", nullptr, true, on_clear_hash},
     {"UCI_Chess960", "false", "check", nullptr, true, on_chess960},
+    // What a search reports is fixed as it starts: a change waits for "bestmove".
+    {"UCI_AnalyseMode", "false", "check", nullptr, true, on_analyse},
     {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
@@ -48,6 +51,7 @@ bool Ponder = false;
 int MultiPV = 1;
 int SkillLevel = 20;
 bool Chess960 = false;
+bool AnalyseMode = false;
 
 namespace {
 

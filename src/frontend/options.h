@@ -21,7 +21,7 @@ struct OptionRecord {
 };
 
 // Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
-// Level, Clear Hash, UCI_Chess960, then a record whose name is null. A button ("Clear Hash") has no value to keep:
+// Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, then a record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 
@@ -31,6 +31,7 @@ extern bool Ponder;         // "bestmove" names the expected reply after "ponder
 extern int MultiPV;         // root lines searched and reported, 1..256
 extern int SkillLevel;      // 0..20; 20 is full strength
 extern bool Chess960;       // UCI_Chess960: positions set up, castling written, as in Chess960
+extern bool AnalyseMode;    // UCI_AnalyseMode: score lines carry every field and the search's own line
 
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 8192;

@@ -23,6 +23,7 @@ struct SearchControl {
   bool verbose = true;       // progress lines (driven by the Verbose option)
   int multipv = 1;           // root lines searched and reported per depth, best first
   int mate = 0;              // stop once a mate in at most this many moves is found; 0 = none
+  bool analyse = false;      // analysis mode: the main worker keeps its own line and seldepth
   // The root moves the search may take ("searchmoves"); all when count is 0.
   // Each must be legal at the root.
   move searchmoves[256];

@@ -24,6 +24,21 @@ void send(const SearchReport &r) {
   if (Control.report) Control.report(r);
 }
 
+// The counters only analysis mode reports.
+void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
+  r->seldepth = w->seldepth;
+  r->nps = r->nodes * 1000 / uint64_t(std::max<int64_t>(r->time, 1));
+  r->hashfull = tt_hashfull();
+}
+
+// The search's own line of the root line that starts with m at this depth,
+// or null when it has none.
+const SearchWorker::RootPv *own_pv(const SearchWorker *w, move m) {
+  for (int i = 0; i < w->root_pv_count; i++)
+    if (w->root_pv[i].length > 0 && w->root_pv[i].line[0] == m) return &w->root_pv[i];
+  return nullptr;
+}
+
 // One score line. multipv is the line's number when several are searched,
 // else 0. best is the line's root move; a root searched over some of its
 // moves has no table entry of its own, so its line is read from the
@@ -36,8 +51,35 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   r.multipv = multipv;
   r.score = s;
   r.depth = d;
-  r.length = from_move ? score_line_after(&w->board, s, best, r.line)
-                       : score_line(&w->board, s, best, miss, r.line);
+  if (Control.analyse) {
+    add_analysis_fields(w, &r);
+    const SearchWorker::RootPv *own = own_pv(w, best);
+    r.length = own_line(&w->board, s, own ? own->line : nullptr, own ? own->length : 0, r.line);
+  } else {
+    r.length = from_move ? score_line_after(&w->board, s, best, r.line)
+                         : score_line(&w->board, s, best, miss, r.line);
+  }
+  send(r);
+}
+
+// A root search that left its window, once the search has run for a second:
+// the bound it found, with the line that found it (for a fail low, which
+// has none, the line's last one).
+void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, int line) {
+  if (!Control.analyse || !is_main(w) || now_ms() - Control.start_clock < 1000) return;
+  SearchReport r;
+  r.kind = ReportKind::Score;
+  r.time = now_ms() - Control.start_clock;
+  r.nodes = searched_nodes(w);
+  r.multipv = multipv;
+  r.score = s;
+  r.depth = d;
+  r.bound = bound;
+  add_analysis_fields(w, &r);
+  const bool fresh = w->pv.length[0] > 0;
+  const move *pv = fresh ? w->pv.line[0] : line < w->root_pv_count ? w->root_pv[line].line : nullptr;
+  int n = fresh ? w->pv.length[0] : line < w->root_pv_count ? w->root_pv[line].length : 0;
+  r.length = own_line(&w->board, s, pv, n, r.line);
   send(r);
 }
 
@@ -62,6 +104,16 @@ void report_depth(int d) {
 
 }  // namespace
 
+void report_totals(const SearchWorker *main) {
+  SearchReport r;
+  r.kind = ReportKind::Totals;
+  r.depth = main->result.depth;
+  r.time = now_ms() - Control.start_clock;
+  r.nodes = searched_nodes(main);
+  add_analysis_fields(main, &r);
+  send(r);
+}
+
 int clamp_depth(int depth) {
   return depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
 }
@@ -79,6 +131,14 @@ void set_root_moves(SearchWorker *w, const move *allowed, int count, const RootL
   }
 }
 
+// Analysis mode: the root's own line, just searched, becomes line's.
+void keep_root_pv(SearchWorker *w, int line) {
+  SearchWorker::RootPv &p = w->root_pv[line];
+  p.length = w->pv.length[0];
+  std::copy(w->pv.line[0], w->pv.line[0] + p.length, p.line);
+  w->root_pv_count = std::max(w->root_pv_count, line + 1);
+}
+
 bool mate_found(int score) {
   return Control.mate > 0 && score > MATE_BOUND - 1 && mate_in_moves(score) <= Control.mate;
 }
@@ -92,6 +152,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   w->result = IterationResult{};
   w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
   w->line_count = 0;
+  w->root_pv_count = 0;
 
   // The root moves this search may take: those of "searchmoves", or all.
   move allowed[MAX_ROOT_MOVES];
@@ -137,6 +198,9 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
           break;
         }
         if (main) Control.time_clock = limits->max_time;
+        if (!search_stopped())
+          report_bound(w, s, d, lines > 1 ? line + 1 : 0, s <= alpha ? ScoreBound::Upper : ScoreBound::Lower,
+                       line);
         if (s <= alpha)
           alpha -= delta;
         else
@@ -149,6 +213,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       // A later line cut short at depth 1 may have no move yet.
       if (line > 0 && search_stopped()) return best;
       found[line] = RootLine{w->stack[0].best, s};
+      if (w->collect_pv) keep_root_pv(w, line);
       if (line > 0) continue;
       if (main && lines == 1) report(w, s, d, 0, found[0].m, restricted, &miss);
       best = found[0].m;

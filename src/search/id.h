@@ -35,3 +35,8 @@ int clamp_depth(int depth);
 // depth of its own and searches until the search is stopped or its depth
 // runs out, keeping its last completed iteration in w->result.
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
+
+// Analysis mode: the last line of a search, its totals (the deepest
+// completed iteration, the main worker's selective depth, all threads' nodes
+// and speed, the table's use, the time), sent once every worker has stopped.
+void report_totals(const SearchWorker *main);

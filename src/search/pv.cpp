@@ -101,3 +101,32 @@ int score_line_after(Board *b, int score, move first, move *line) {
   undo(b);
   return std::min(n, MAX_PLY);
 }
+
+int own_line(Board *b, int score, const move *pv, int n, move *line) {
+  int played = 0;
+  while (played < n && played < MAX_PLY && game_ply(b) < GAME_STACK - 1 && move_ok(b, pv[played])) {
+    line[played] = pv[played];
+    play(b, pv[played++]);
+  }
+  // Where a node was settled by the table the search's line stops: the
+  // table's line goes on from there.
+  if (played < MAX_PLY && !(played > 0 && board_is_draw(b))) {
+    move rest[MAX_PLY];
+    int more = std::min(table_line(b, rest), MAX_PLY - played);
+    std::copy(rest, rest + more, line + played);
+    for (int i = 0; i < more; i++) play(b, rest[i]);
+    played += more;
+  }
+  move replies[MAX_MOVES];
+  const bool mated = b->st->checkers && gen_moves(b, replies) == replies;
+  for (int i = played; i > 0; i--) undo(b);
+  if (is_mate_score(score) && !mated) {
+    move mate[MAX_PLY];
+    int m = mate_line(b, score, mate);
+    if (m > 0) {
+      std::copy(mate, mate + m, line);
+      return m;
+    }
+  }
+  return played;
+}

@@ -36,3 +36,11 @@ int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line);
 // from the position after first for first's score; line has room for
 // MAX_PLY + 1 moves, of which at most MAX_PLY are given.
 int score_line_after(Board *b, int score, move first, move *line);
+
+// The line of an analysis-mode score line, into line (room for MAX_PLY
+// moves): the search's own line pv (n moves) as far as its moves are legal,
+// then the table's line from where it ends (a node the table settled ends
+// the search's line early); for a mate score that does not end in the
+// checkmate, the mate finder's line when it finds one. Returns its length;
+// the board is left as it is.
+int own_line(Board *b, int score, const move *pv, int n, move *line);

@@ -12,6 +12,7 @@
 #include "search/tt.h"
 
 int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
+  pv_enter(w, ply);
   NodeStart n;
   if (enter_node<true>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
   Board *b = &w->board;
@@ -66,6 +67,7 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
     if (s > best) {
       best = s;
       info->best = m;
+      if (is_pv && s > alpha2) pv_update(w, ply, m);
       alpha2 = std::max(alpha2, s);
     }
   }

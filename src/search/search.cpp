@@ -38,6 +38,7 @@ void keep_root_moves(const SearchWorker *w, MoveSortList *list) {
 int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
   if (depth <= 0) return qsearch(w, alpha, beta, depth, ply, is_pv, info);
 
+  pv_enter(w, ply);
   NodeStart n;
   if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
   Board *b = &w->board;
@@ -86,6 +87,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     if (is_pv) {
       search(w, alpha2, beta2, depth - 2, ply, true, info);
       info->tt_move = info->best;
+      pv_enter(w, ply);  // the shallower search's line is not this node's
     } else if (!in_check && eval + 85 >= beta2) {
       search(w, alpha2, beta2, depth / 2, ply, false, info);
       info->tt_move = info->best;
@@ -180,6 +182,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       best = v;
       best_idx = k - 1;
       info->best = m;
+      if (is_pv && v > alpha2) pv_update(w, ply, m);
       alpha2 = std::max(alpha2, v);
     }
   }

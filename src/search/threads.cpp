@@ -62,6 +62,7 @@ struct Pool {
         seen = generation;
       }
       id_loop(w, &limits, max_depth);
+      w->shared_nodes.store(w->nodes, std::memory_order_relaxed);  // the totals count every node
       std::lock_guard<std::mutex> hold(mutex);
       if (--running == 0) done.notify_all();
     }
@@ -140,6 +141,8 @@ move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, i
     copy_board(&w->board, root);
     w->nodes = 0;
     w->shared_nodes.store(0, std::memory_order_relaxed);
+    w->collect_pv = Control.analyse && is_main(w.get());
+    w->seldepth = 0;
   }
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {
@@ -158,5 +161,6 @@ move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, i
     std::unique_lock<std::mutex> hold(Workers.mutex);
     Workers.done.wait(hold, [] { return Workers.running == 0; });
   }
+  if (Control.analyse) report_totals(main);
   return best;
 }

@@ -167,6 +167,17 @@ void tt_write(uint64_t key, int score, int eval, int type, int depth, move best)
   tt_put(slot, e);
 }
 
+int tt_hashfull() {
+  const uint64_t sample = std::min<uint64_t>(TT.count, 1000);
+  if (sample == 0) return 0;
+  uint64_t used = 0;
+  for (uint64_t i = 0; i < sample; i++) {
+    TTEntry e = tt_read(&TT.table[i]);
+    used += e.key_type != 0 && e.date == TT.date;
+  }
+  return int(used * 1000 / sample);
+}
+
 void tt_refresh(uint64_t key) {
   TTEntry e;
   if (!tt_probe(key, &e)) return;

@@ -69,6 +69,11 @@ void tt_clear();
 void tt_free();
 inline void tt_newsearch() { TT.date++; }
 
+// Permille of the table in use by the current search: the entries written or
+// refreshed under its date among the first 1000 (all, on a smaller table).
+// Read while threads write: a torn slot only miscounts one entry.
+int tt_hashfull();
+
 // One word of a slot, read or written whole; relaxed: a slot publishes
 // nothing else. (The builtins behind std::atomic_ref, which some C++
 // libraries still lack.)

@@ -26,6 +26,16 @@ struct RootLine {
 
 constexpr int MAX_ROOT_MOVES = 256;
 
+// The principal variation as the search returns, kept only in analysis mode:
+// line[ply] holds length[ply] moves, the best line found from the node at
+// that ply of the current path. A node empties its own on entry and, when a
+// move raises alpha, makes it that move followed by the child's line. Never
+// read by the search, so keeping it changes no node and no move.
+struct PvStack {
+  move line[MAX_PLY + 1][MAX_PLY + 1];
+  int length[MAX_PLY + 1];
+};
+
 // The result of a worker's last completed iteration.
 struct IterationResult {
   int depth;   // 0 before the first one
@@ -42,6 +52,18 @@ struct SearchWorker {
   // nodes, published every 1024 nodes for the main worker's totals.
   std::atomic<uint64_t> shared_nodes{0};
   int id = 0;                 // 0 is the main worker
+  // Analysis mode: the search keeps pv and seldepth (the deepest ply entered,
+  // the quiescence search included, counted from 1 at the root's children).
+  bool collect_pv = false;
+  int seldepth = 0;
+  PvStack pv;
+  // The search's own line of each root line searched at the current depth,
+  // in search order (root_pv_count of them), for the score lines.
+  struct RootPv {
+    int length;
+    move line[MAX_PLY + 1];
+  } root_pv[MAX_ROOT_MOVES];
+  int root_pv_count = 0;
   IterationResult result{};
   // The root moves the search at ply 0 may take: all when root_count is 0.
   // id_loop sets them from the search's allowed moves, less (for the main
@@ -58,3 +80,22 @@ struct SearchWorker {
 };
 
 inline bool is_main(const SearchWorker *w) { return w->id == 0; }
+
+// On entering a node at ply, in analysis mode: its line starts empty and the
+// selective depth grows.
+[[gnu::always_inline]] inline void pv_enter(SearchWorker *w, int ply) {
+  if (!w->collect_pv) return;
+  w->pv.length[ply] = 0;
+  if (ply > w->seldepth) w->seldepth = ply;
+}
+
+// m raised alpha at ply: the node's line becomes m and then the child's.
+inline void pv_update(SearchWorker *w, int ply, move m) {
+  if (!w->collect_pv) return;
+  PvStack &p = w->pv;
+  p.line[ply][0] = m;
+  int n = ply + 1 <= MAX_PLY ? p.length[ply + 1] : 0;
+  n = n < MAX_PLY - 1 ? n : MAX_PLY - 1;
+  for (int i = 0; i < n; i++) p.line[ply][i + 1] = p.line[ply + 1][i];
+  p.length[ply] = n + 1;
+}

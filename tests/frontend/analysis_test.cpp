@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "frontend/commands.h"
+#include "movegen/movegen.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -222,6 +223,85 @@ TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
   EXPECT_GT(firsts.size(), 8u) << "lines of one root move each";
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// Whether the moves, played in turn from the position, end in checkmate.
+bool ends_in_mate(const std::string &position, const std::vector<std::string> &moves) {
+  auto b = std::make_unique<Board>();
+  std::string fen = position.rfind("fen ", 0) == 0 ? position.substr(4) : StartFen;
+  if (!load_fen(b.get(), fen.c_str())) return false;
+  for (const std::string &m : moves) {
+    keep_stack_room(b.get(), 8);
+    if (!play_move_text(b.get(), m.c_str())) return false;
+  }
+  move list[MAX_MOVES];
+  return b->st->checkers && gen_moves(b.get(), list) == list;
+}
+
+// With UCI_AnalyseMode every score line carries seldepth, a line number,
+// nps and hashfull, and the search's own line: legal, as long as the depth
+// (a mate: down to the checkmate); the last line before "bestmove" is the
+// search's totals, and bestmove is the first move of the last line 1.
+TEST_F(Analysis, AnalysisModeLinesCarryEveryFieldAndTheSearchsOwnLine) {
+  struct {
+    std::string position;
+    int multipv, depth;
+    bool mate;
+  } cases[] = {
+      {"fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13", 1, 12, false},
+      {"fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13", 3, 9, false},
+      {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 1, 8, true},
+  };
+  static const std::regex score_re(
+      "info depth ([0-9]+) seldepth ([0-9]+) multipv ([0-9]+) score (cp|mate) (-?[0-9]+)"
+      "( lowerbound| upperbound)? nodes ([0-9]+) nps [0-9]+ hashfull ([0-9]+) time [0-9]+ "
+      "pv((?: [a-h][1-8][a-h][1-8][nbrq]?)+)");
+  static const std::regex totals_re(
+      "info depth ([0-9]+) seldepth ([0-9]+) nodes ([0-9]+) nps [0-9]+ hashfull ([0-9]+) time [0-9]+");
+  for (const auto &c : cases) {
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    e.send_lines({"setoption name Verbose value false", "setoption name UCI_AnalyseMode value true",
+                  "setoption name MultiPV value " + std::to_string(c.multipv), "position " + c.position,
+                  "go depth " + std::to_string(c.depth)});
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+    ASSERT_GE(seen.size(), 3u);
+    std::vector<std::string> first_line, last_pv;
+    int last_depth = 0, lines = 0;
+    unsigned long long last_nodes = 0;
+    for (size_t i = 0; i + 2 < seen.size(); i++) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(seen[i], m, score_re)) << seen[i];
+      int depth = std::stoi(m[1]), number = std::stoi(m[3]);
+      EXPECT_GE(std::stoi(m[2]), depth) << seen[i];
+      EXPECT_LE(std::stoi(m[8]), 1000) << seen[i];
+      std::vector<std::string> pv;
+      std::string rest = m[9];
+      for (size_t at = 1; at < rest.size(); at = rest.find(' ', at) + 1) {
+        pv.push_back(rest.substr(at, rest.find(' ', at) - at));
+        if (rest.find(' ', at) == std::string::npos) break;
+      }
+      EXPECT_TRUE(legal_line(c.position, pv)) << seen[i];
+      if (!m[6].matched) EXPECT_EQ(number, c.multipv == 1 ? 1 : number);
+      if (number == 1 && !m[6].matched) first_line = pv, last_depth = depth, lines++;
+      last_nodes = std::stoull(m[7]);
+      last_pv = pv;
+    }
+    EXPECT_EQ(lines, c.depth);
+    if (c.mate) {
+      EXPECT_TRUE(ends_in_mate(c.position, first_line)) << seen[seen.size() - 3];
+    } else {
+      EXPECT_GE(first_line.size(), size_t(c.depth)) << "a line shorter than the search";
+    }
+    std::smatch t;
+    ASSERT_TRUE(std::regex_match(seen[seen.size() - 2], t, totals_re)) << seen[seen.size() - 2];
+    EXPECT_EQ(std::stoi(t[1]), last_depth);
+    EXPECT_GE(std::stoull(t[3]), last_nodes);
+    EXPECT_EQ(seen.back(), "bestmove " + first_line[0]);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name Skill Level type spin default 20 min 0 max 20",
           "option name Clear Hash type button",
           "option name UCI_Chess960 type check default false",
+          "option name UCI_AnalyseMode type check default false",
           "uciok"};
 }
 

@@ -1,0 +1,114 @@
+// Analysis mode in process: the search's own line is recorded, not used (the
+// bench positions take the same nodes), and the printer writes each kind of
+// report as the default and the analysis mode want it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "eval/eval.h"
+#include "frontend/bench.h"
+#include "frontend/mode_hash.h"
+#include "frontend/options.h"
+#include "frontend/report.h"
+#include "movegen/notation.h"
+#include "search/control.h"
+#include "search/report.h"
+#include "search/tt.h"
+
+namespace {
+
+// The "nodes <n>" of every line, in order.
+std::vector<std::string> node_counts(const std::string &out) {
+  static const std::regex nodes(" nodes ([0-9]+)");
+  std::vector<std::string> seen;
+  for (std::sregex_iterator i(out.begin(), out.end(), nodes), end; i != end; ++i) seen.push_back((*i)[1]);
+  return seen;
+}
+
+// The sixteen bench positions at depth 9 take the same nodes, line for line,
+// whether the main worker keeps its own line or not; only the analysis run
+// writes the totals line.
+TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
+  init_tables();
+  Control.report = print_report;
+  bench_alloc_hash("benchmark", BENCH_DEFAULT_HASH);
+  Control.verbose = false;
+  static Board board;
+  std::string out[2];
+  uint64_t total[2];
+  for (int on = 0; on < 2; on++) {
+    tt_clear();
+    Control.analyse = AnalyseMode = on == 1;
+    ::testing::internal::CaptureStdout();
+    total[on] = bench_positions(&board, 9);
+    out[on] = ::testing::internal::GetCapturedStdout();
+  }
+  Control.analyse = AnalyseMode = false;
+  Control.verbose = true;
+  tt_free();
+  EXPECT_EQ(total[0], total[1]);
+  std::vector<std::string> plain = node_counts(out[0]), full = node_counts(out[1]);
+  // Each analysis search ends with a totals line of the last line's nodes.
+  std::vector<std::string> without_totals;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = out[1].find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(out[1].substr(at, end - at));
+  int totals = 0;
+  for (const std::string &l : lines) {
+    if (l.find(" pv") == std::string::npos && l.find(" nodes ") != std::string::npos) {
+      totals++;
+      continue;
+    }
+    std::vector<std::string> n = node_counts(l);
+    without_totals.insert(without_totals.end(), n.begin(), n.end());
+  }
+  EXPECT_EQ(totals, 16);
+  EXPECT_EQ(plain, without_totals);
+  EXPECT_GT(plain.size(), 16u * 8);
+}
+
+// One record of each shape, and the line each mode writes for it.
+TEST(AnalysisMode, PrinterWritesEachFieldWhereItBelongs) {
+  auto record = [](int multipv, int score, ScoreBound bound, bool wdl, uint64_t tbhits) {
+    SearchReport r;
+    r.depth = 7;
+    r.seldepth = 12;
+    r.multipv = multipv;
+    r.score = score;
+    r.bound = bound;
+    r.has_wdl = wdl;
+    r.wdl[0] = 420, r.wdl[1] = 500, r.wdl[2] = 80;
+    r.nodes = 5000, r.nps = 250000, r.hashfull = 17, r.tbhits = tbhits, r.time = 20;
+    r.length = 2;
+    r.line[0] = make_move(12, 28), r.line[1] = make_move(52, 36);
+    return r;
+  };
+  struct {
+    bool analyse;
+    SearchReport r;
+    const char *line;
+  } cases[] = {
+      {false, record(0, 31, ScoreBound::Exact, false, 0), "info score cp 31 depth 7 nodes 5000 time 20 pv e2e4 e7e5"},
+      {false, record(2, 31, ScoreBound::Exact, true, 0),
+       "info multipv 2 score cp 31 wdl 420 500 80 depth 7 nodes 5000 time 20 pv e2e4 e7e5"},
+      {true, record(0, 31, ScoreBound::Exact, false, 0),
+       "info depth 7 seldepth 12 multipv 1 score cp 31 nodes 5000 nps 250000 hashfull 17 time 20 pv e2e4 e7e5"},
+      {true, record(3, -45, ScoreBound::Upper, true, 0),
+       "info depth 7 seldepth 12 multipv 3 score cp -45 upperbound wdl 420 500 80 nodes 5000 nps 250000 "
+       "hashfull 17 time 20 pv e2e4 e7e5"},
+      {true, record(0, MATE - 3, ScoreBound::Lower, false, 9),
+       "info depth 7 seldepth 12 multipv 1 score mate 2 lowerbound nodes 5000 nps 250000 hashfull 17 "
+       "tbhits 9 time 20 pv e2e4 e7e5"},
+  };
+  for (const auto &c : cases) {
+    AnalyseMode = c.analyse;
+    ::testing::internal::CaptureStdout();
+    print_report(c.r);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string(c.line) + "\n");
+  }
+  AnalyseMode = false;
+}
+
+}  // namespace
