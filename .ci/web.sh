@@ -3,8 +3,7 @@
 # the page and its packages from web/package-lock.json through `npm ci`),
 # the page's own tests under node, then the page in Debian's Chromium,
 # headless, driven by puppeteer-core (which never downloads a browser).
-# Prints where the screenshot of the page mid-analysis is, for the CI
-# artifacts. The engine build's bench, perfts and UCI exchange under node
+# Prints where the screenshots of the page are, for the CI artifacts. The engine build's bench, perfts and UCI exchange under node
 # are checked by .ci/cross.sh web.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
@@ -43,13 +42,18 @@ step "bench under node equals native" same_bench
 step "EPD mode under node" sh -c 'node build-web/quillfeint.js tests/fixtures/epd_standard_mates.epd |
   tail -n 1 | grep -qx "result = 15/15"'
 step "page tests under node" node --test web/tests/unit/
-SHOT=$PWD/build-web/screenshots/analysis.png
-rm -f "$SHOT"
-step "page in Chromium" env QF_SCREENSHOT="$SHOT" node --test web/tests/browser/
-if [ -s "$SHOT" ]; then
-  echo "web: screenshot (CI artifact): $SHOT"
+# Each browser test file in a browser of its own, one after another: each
+# runs engines with several threads. Each keeps its screenshots for the CI
+# artifacts in build-web/screenshots/.
+SHOTS=$PWD/build-web/screenshots
+rm -rf "$SHOTS"
+for t in web/tests/browser/*.test.mjs; do
+  step "page in Chromium: $(basename "$t" .test.mjs)" env QF_SCREENSHOTS="$SHOTS" node --test "$t"
+done
+if ls "$SHOTS"/*.png > /dev/null 2>&1; then
+  echo "web: screenshots (CI artifacts): $(cd "$SHOTS" && echo *.png) in $SHOTS"
 else
-  echo "web: FAIL  no screenshot at $SHOT"
+  echo "web: FAIL  no screenshot in $SHOTS"
   FAILED=$((FAILED + 1))
 fi
 [ "$FAILED" -eq 0 ]

@@ -15,4 +15,10 @@ include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
 set(ENV{NODE_PATH} /usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
+# Threads are emscripten's pthreads (the browser's workers): every object is
+# built for shared memory and atomics.
+set(CMAKE_C_FLAGS_INIT "-pthread")
+set(CMAKE_CXX_FLAGS_INIT "-pthread")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread")
+
 set(BUILD_TESTING OFF CACHE BOOL "The tests need gtest and pipes: not in this build")

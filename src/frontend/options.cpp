@@ -201,9 +201,10 @@ void on_hash(const char *value) {
 // As for Hash: a count outside the range is brought into it and said so.
 void on_threads(const char *value) {
   int n = option_get_int("Threads");
-  int used = n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n;
+  const int most = thread_limit();
+  int used = n < 1 ? 1 : n > most ? most : n;
   if (used != n)
-    my_send("setoption(): Threads value \"%s\" is outside 1..%d, using %d\n", value, MAX_THREADS, used);
+    my_send("setoption(): Threads value \"%s\" is outside 1..%d, using %d\n", value, most, used);
   option_set("Threads", std::to_string(used).c_str());
   set_threads(used);
 }

@@ -90,7 +90,7 @@ Pool Workers;
 }  // namespace
 
 void set_threads(int n) {
-  n = n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n;
+  n = n < 1 ? 1 : n > thread_limit() ? thread_limit() : n;
   Workers.main();
   if (n == int(Workers.workers.size())) return;
   Workers.stop_helpers();

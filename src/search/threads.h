@@ -20,7 +20,17 @@ constexpr int MAX_THREADS = 1;
 constexpr int MAX_THREADS = 256;
 #endif
 
-// Makes n workers (clamped to 1..MAX_THREADS): the main worker and n - 1
+// The most threads a search can have. In the browser a helper is one of the
+// workers started with the engine (web/engine/threads-library.js): one more
+// would wait for its worker for ever.
+#if defined(__EMSCRIPTEN_PTHREADS__)
+extern "C" int qf_thread_pool();
+inline int thread_limit() { return qf_thread_pool() < MAX_THREADS ? qf_thread_pool() : MAX_THREADS; }
+#else
+constexpr int thread_limit() { return MAX_THREADS; }
+#endif
+
+// Makes n workers (clamped to 1..thread_limit()): the main worker and n - 1
 // helpers. Never called during a search.
 void set_threads(int n);
 int thread_count();

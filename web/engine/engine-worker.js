@@ -2,13 +2,18 @@
 // quillfeint.js once the page has sent the input ring, and posts back every
 // line the engine writes. While the engine searches or waits for input this
 // worker never returns to its message queue, which is why the input comes
-// through shared memory rather than as messages.
+// through shared memory rather than as messages. The engine's helper threads
+// are workers of their own, started from here before the engine runs (a
+// pool of e.data.threads, by default one per core): they load quillfeint.js
+// by the name given here, not this file's.
 self.onmessage = function (e) {
   self.onmessage = null;
   importScripts('ring.js');
   self.Module = {
     qfInput: { sab: e.data.ring, read: ringRead },
     arguments: e.data.args || [],
+    mainScriptUrlOrBlob: 'quillfeint.js',
+    qfThreadPool: e.data.threads || 0,
     print: function (line) { postMessage({ line: line }); },
     printErr: function (line) { postMessage({ line: line, stderr: true }); },
     onExit: function (code) { postMessage({ exit: code }); },

@@ -17,8 +17,10 @@ import { ringCreate, ringWrite, ringClose } from './ring.js';
 export class Engine {
   // args: the program's command line, as for the native one (['bench'] runs
   // bench and ends); workerUrl: the worker glue, by default engine-worker.js
-  // beside this file.
-  constructor({ args = [], workerUrl = new URL('engine-worker.js', import.meta.url) } = {}) {
+  // beside this file; threads: how many helper workers to start with the
+  // engine (by default one per core the browser reports), the most "Threads"
+  // can use without waiting for a worker to start.
+  constructor({ args = [], workerUrl = new URL('engine-worker.js', import.meta.url), threads = 0 } = {}) {
     if (typeof SharedArrayBuffer != 'function' || globalThis.crossOriginIsolated === false)
       throw new Error('Engine(): the page is not cross-origin isolated, so it has no ' +
                       'SharedArrayBuffer for the engine\'s input (serve it with `make serve`)');
@@ -32,7 +34,7 @@ export class Engine {
     this.worker = new Worker(workerUrl);
     this.worker.onmessage = (e) => this.received(e.data);
     this.worker.onerror = (e) => this.emit(`engine(): the worker failed: ${e.message || 'unknown error'}`);
-    this.worker.postMessage({ ring: this.ring, args: args.map(String) });
+    this.worker.postMessage({ ring: this.ring, args: args.map(String), threads: Math.max(0, Math.floor(threads)) || 0 });
   }
 
   // Sends one protocol line; a line break inside it would split it, so only

@@ -35,6 +35,9 @@ engine.onLine((line) => {
   }
 });
 engine.send('uci');
+// All cores but one search, at most eight: the page itself stays responsive.
+const cores = navigator.hardwareConcurrency || 1;
+engine.send(`setoption name Threads value ${Math.max(1, Math.min(8, cores - 1))}`);
 engine.send('isready');
 
 const searcher = new Searcher(engine, {
@@ -90,6 +93,7 @@ for (const b of $('promotion').querySelectorAll('button')) {
 // The game changed: show it, and start whatever search the mode wants.
 function changed() {
   generation++;
+  clearLines();
   update();
 }
 
@@ -171,6 +175,11 @@ function loadFen() {
 
 function clearAnalysis() {
   $('fen-error').textContent = '';
+  clearLines();
+}
+
+// What the engine said of another position is not shown for this one.
+function clearLines() {
   for (const id of ['score', 'depth', 'nodes', 'pv']) $(id).textContent = '';
   $('score').textContent = '–';
 }

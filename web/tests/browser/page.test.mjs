@@ -1,90 +1,33 @@
 // The built page in Debian's Chromium, headless, as a person and a console
 // user would drive it: the engine through window.engine, a game through the
 // board, a promotion through its dialog, and an analysis (with a screenshot
-// kept for the CI artifacts).
-//   QF_WEB_DIR       the web build (default build-web/)
-//   QF_CHROMIUM      the browser (default /usr/bin/chromium)
-//   QF_SCREENSHOT    where the screenshot goes (default <web build>/screenshots/analysis.png)
+// kept for the CI artifacts). The browser and its settings: harness.mjs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { serve } from '../../serve.mjs';
 import { Game, INITIAL_FEN } from '../../page/game.js';
 import { Chess } from 'chessops/chess';
 import { parseFen, makeFen } from 'chessops/fen';
 import { parseSan } from 'chessops/san';
+import { openPage, webDir, watch, screenshot, exchange as send, text as textOf, fen as fenOf,
+         click as clickOn, drag as dragOn } from './harness.mjs';
+import { serve } from '../../serve.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const webDir = resolve(process.env.QF_WEB_DIR || join(here, '../../../build-web'));
-const shot = resolve(process.env.QF_SCREENSHOT || join(webDir, 'screenshots/analysis.png'));
-const errors = [];
-let server, browser, page;
+let session, page, browser, errors;
 
 before(async () => {
-  server = await serve(webDir, 0);
-  browser = await puppeteer.launch({
-    executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // CI runs as root, where Chromium's sandbox cannot start.
-    args: ['--no-sandbox', '--disable-gpu'],
-  });
-  page = await browser.newPage();
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
-  page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
-  await page.setViewport({ width: 1100, height: 720 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.getElementById('status').textContent == 'your move', { timeout: 30000 });
+  session = await openPage({ viewport: { width: 1100, height: 720 } });
+  ({ page, browser, errors } = session);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await session?.close();
 });
 
-// Sends lines through window.engine and waits for a line matching pattern;
-// resolves to the lines seen and the milliseconds from the last send.
-function exchange(lines, pattern, timeout = 10000) {
-  return page.evaluate((lines, source, timeout) => new Promise((ok, fail) => {
-    const seen = [], re = new RegExp(source);
-    let t0 = 0;
-    const off = window.engine.onLine((line) => {
-      seen.push(line);
-      if (re.test(line)) { off(); ok({ seen, ms: performance.now() - t0 }); }
-    });
-    for (const l of lines) window.engine.send(l);
-    t0 = performance.now();
-    setTimeout(() => { off(); fail(new Error(`no /${source}/ in ${timeout} ms after ${lines}: ${seen.slice(-5)}`)); }, timeout);
-  }), lines, pattern.source, timeout);
-}
-
-const text = (id) => page.$eval(`#${id}`, (el) => el.textContent);
-const fen = () => page.$eval('#fen', (el) => el.value);
-
-// The middle of a square of the board on the screen.
-async function at(square) {
-  const box = await (await page.$('#board')).boundingBox();
-  const s = box.width / 8;
-  const flipped = await page.$eval('#board', (el) => el.classList.contains('orientation-black'));
-  const file = square.charCodeAt(0) - 97, rank = Number(square[1]) - 1;
-  return [box.x + ((flipped ? 7 - file : file) + 0.5) * s, box.y + ((flipped ? rank : 7 - rank) + 0.5) * s];
-}
-
-// Clicks a square (a person's click-click move is two of these).
-async function click(square) {
-  await page.mouse.click(...(await at(square)));
-}
-
-// Drags the piece on from to the square to.
-async function drag(from, to) {
-  await page.mouse.move(...(await at(from)));
-  await page.mouse.down();
-  await page.mouse.move(...(await at(to)), { steps: 8 });
-  await page.mouse.up();
-}
+const exchange = (lines, pattern, timeout) => send(page, lines, pattern, timeout);
+const text = (id) => textOf(page, `#${id}`);
+const fen = () => fenOf(page);
+const click = (square) => clickOn(page, square);
+const drag = (from, to) => dragOn(page, from, to);
 
 async function setMode(mode) {
   await page.select('#mode', mode);
@@ -197,13 +140,16 @@ test('analysis shows the score, depth and principal variation in SAN; screenshot
   // gets a point per position.
   const depth = (d) => page.waitForFunction((d) => Number(document.getElementById('depth').textContent
     .replace('depth ', '')) >= d, { timeout: 30000 }, d);
-  for (const move of ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5', 'a7a6']) {
+  const moves = ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5', 'a7a6'];
+  for (const [i, move] of moves.entries()) {
     await depth(7);
     await click(move.slice(0, 2));
     await click(move.slice(2, 4));
+    // The board takes the move a moment after the click.
+    await page.waitForFunction((n) => document.getElementById('fen').value.split(' ')[5] == String(n),
+                               { timeout: 5000 }, 1 + Math.floor((i + 1) / 2));
   }
-  await page.waitForFunction(() => /^depth (1[0-9]|[89])$/.test(document.getElementById('depth').textContent),
-                             { timeout: 30000 });
+  await depth(8);
   assert.match(await text('score'), /^([+-]?\d+\.\d\d|#-?\d+)$/);
   const pv = (await text('pv')).split(' ');
   assert.ok(pv.length >= 2, `pv "${pv.join(' ')}"`);
@@ -218,9 +164,7 @@ test('analysis shows the score, depth and principal variation in SAN; screenshot
   const bar = await page.$eval('#bar-white', (el) => parseFloat(el.style.height));
   assert.ok(bar > 0 && bar < 100, `bar ${bar}%`);
   assert.ok(await page.$eval('#graph', (svg) => svg.querySelector('polyline') !== null));
-  mkdirSync(dirname(shot), { recursive: true });
-  await page.screenshot({ path: shot });
-  console.log(`web: screenshot of the page mid-analysis: ${shot}`);
+  await screenshot(page, 'analysis');
 });
 
 test('served without the isolation headers, the page says why it has no engine', async () => {

@@ -1,0 +1,108 @@
+// The built page in Debian's Chromium, headless, for the browser tests: a
+// server with the isolation headers, one browser and page per test file,
+// every console error, failed request and page error collected, and the
+// helpers a test drives the page with as a person would (squares clicked and
+// dragged, keys, controls) or as a console user would (window.engine).
+//   QF_WEB_DIR       the web build (default build-web/)
+//   QF_CHROMIUM      the browser (default /usr/bin/chromium)
+//   QF_SCREENSHOTS   where the screenshots go (default <web build>/screenshots/)
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../../serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const webDir = resolve(process.env.QF_WEB_DIR || join(here, '../../../build-web'));
+const shots = resolve(process.env.QF_SCREENSHOTS || join(webDir, 'screenshots'));
+
+// Starts the server and the browser and opens the page with a fresh
+// storage; resolves to { page, browser, server, url, errors, close() }.
+// Waits until the engine is ready (the player to move) unless wait is false.
+export async function openPage({ wait = true, viewport = { width: 1200, height: 800 } } = {}) {
+  const server = await serve(webDir, 0);
+  const browser = await puppeteer.launch({
+    executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // CI runs as root, where Chromium's sandbox cannot start.
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const errors = [];
+  const page = await browser.newPage();
+  watch(page, errors);
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: 'load' });
+  if (wait) await waitReady(page);
+  return { page, browser, server, url, errors, async close() { await browser.close(); server.close(); } };
+}
+
+// Collects what a person would see as a fault into errors.
+export function watch(page, errors) {
+  page.on('console', (m) => { if (m.type() == 'error') errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+}
+
+// Until the engine has answered and the page waits for the player or analyses.
+export function waitReady(page, timeout = 30000) {
+  return page.waitForFunction(() => /^(your move|analysing)/.test(document.getElementById('status').textContent),
+                              { timeout });
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(shots, { recursive: true });
+  const path = join(shots, `${name}.png`);
+  await page.screenshot({ path });
+  console.log(`web: screenshot: ${path}`);
+  return path;
+}
+
+// Sends lines through window.engine (or the engine named by expression) and
+// waits for a line matching pattern; resolves to the lines seen and the
+// milliseconds from the last send.
+export function exchange(page, lines, pattern, timeout = 10000) {
+  return page.evaluate((lines, source, timeout) => new Promise((ok, fail) => {
+    const seen = [], re = new RegExp(source);
+    let t0 = 0;
+    const off = window.engine.onLine((line) => {
+      seen.push(line);
+      if (re.test(line)) { off(); ok({ seen, ms: performance.now() - t0 }); }
+    });
+    for (const l of lines) window.engine.send(l);
+    t0 = performance.now();
+    setTimeout(() => { off(); fail(new Error(`no /${source}/ in ${timeout} ms after ${lines}: ${seen.slice(-5)}`)); }, timeout);
+  }), lines, pattern.source, timeout);
+}
+
+export const text = (page, selector) => page.$eval(selector, (el) => el.textContent);
+export const fen = (page) => page.$eval('#fen', (el) => el.value);
+
+// The middle of a square of the board on the screen.
+export async function at(page, square) {
+  const box = await (await page.$('#board')).boundingBox();
+  const s = box.width / 8;
+  const flipped = await page.$eval('#board', (el) => el.classList.contains('orientation-black'));
+  const file = square.charCodeAt(0) - 97, rank = Number(square[1]) - 1;
+  return [box.x + ((flipped ? 7 - file : file) + 0.5) * s, box.y + ((flipped ? rank : 7 - rank) + 0.5) * s];
+}
+
+// Clicks a square (a person's click-click move is two of these), holding
+// the button a moment as a hand does.
+export async function click(page, square) {
+  await page.mouse.click(...(await at(page, square)), { delay: 20 });
+}
+
+// Drags the piece on from to the square to.
+export async function drag(page, from, to) {
+  await page.mouse.move(...(await at(page, from)));
+  await page.mouse.down();
+  await page.mouse.move(...(await at(page, to)), { steps: 8 });
+  await page.mouse.up();
+}
+
+// A move given in UCI notation, made by two clicks.
+export async function move(page, uci) {
+  await click(page, uci.slice(0, 2));
+  await click(page, uci.slice(2, 4));
+}
