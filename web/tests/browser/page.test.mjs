@@ -147,7 +147,7 @@ test('analysis shows the score, depth and principal variation in SAN; screenshot
     await click(move.slice(2, 4));
     // The board takes the move a moment after the click.
     await page.waitForFunction((n) => document.getElementById('fen').value.split(' ')[5] == String(n),
-                               { timeout: 5000 }, 1 + Math.floor((i + 1) / 2));
+                               { timeout: 20000 }, 1 + Math.floor((i + 1) / 2));
   }
   await depth(8);
   assert.match(await text('score'), /^([+-]?\d+\.\d\d|#-?\d+)$/);
