@@ -80,7 +80,7 @@ bool legal_line(const std::string &position, const std::vector<std::string> &mov
   return true;
 }
 
-class Analysis : public ::testing::Test {
+class Analysis : public qf_test::EngineTest {
  protected:
   static void SetUpTestSuite() { init_tables(); }
 };
@@ -99,8 +99,7 @@ TEST_F(Analysis, MultiPVGivesDifferentLegalRootMovesBestFirst) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.position);
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     std::string best;
     auto lines = search(e, {"setoption name Verbose value false",
                             "setoption name MultiPV value " + std::to_string(c.multipv),
@@ -132,8 +131,6 @@ TEST_F(Analysis, MultiPVGivesDifferentLegalRootMovesBestFirst) {
 // line keep to the list, and a move that is not legal is named.
 TEST_F(Analysis, SearchmovesKeepsToTheListWhenTheBestMoveIsOutside) {
   const std::string position = "fen 4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1";
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   std::string best;
   auto free_lines = search(e, {"setoption name Verbose value false", "position " + position, "go depth 6"},
                            &best);
@@ -156,8 +153,6 @@ TEST_F(Analysis, SearchmovesKeepsToTheListWhenTheBestMoveIsOutside) {
   // The next search is free again.
   search(e, {"setoption name MultiPV value 1", "go depth 4"}, &best);
   EXPECT_EQ(best, "d1d5");
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // "go mate N" ends by itself once a mate in N or fewer is proven; not
@@ -175,8 +170,6 @@ TEST_F(Analysis, MateSearchEndsOnTheMate) {
       {mate_in_2, "go mate 1 depth 7", "mate 2", 7},  // a mate in 2 is not what was asked
       {"startpos", "go mate 2 depth 3", "cp", 3},     // no mate: the depth limit holds
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   for (const auto &c : cases) {
     SCOPED_TRACE(c.go);
     std::string best;
@@ -192,15 +185,11 @@ TEST_F(Analysis, MateSearchEndsOnTheMate) {
     }
     EXPECT_TRUE(legal_line(c.position, {best})) << best;
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // The weakest level answers within its clock with legal moves, over a few
 // moves of a game, and its lines come from several root moves.
 TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   e.send_lines({"setoption name Verbose value false", "setoption name Skill Level value 0"});
   std::vector<std::string> moves;
   std::set<std::string> firsts;
@@ -221,8 +210,6 @@ TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
       if (!l.pv.empty()) firsts.insert(l.pv[0]);
   }
   EXPECT_GT(firsts.size(), 8u) << "lines of one root move each";
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // Whether the moves, played in turn from the position, end in checkmate.

@@ -23,6 +23,8 @@ using qf_test::EngineProcess;
 using qf_test::Expect;
 using qf_test::prefix;
 
+class BadInput : public qf_test::EngineTest {};
+
 // The position every row starts from, set up again after each row; a line
 // the engine refuses must leave it exactly so.
 const char *ResetLine = "position startpos moves e2e4 e7e5";
@@ -142,7 +144,7 @@ std::vector<Row> truncated_fens() {
   return rows;
 }
 
-TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
+TEST_F(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
   const std::string megabyte(1 << 20, 'x');
   std::string shuffle;  // a megabyte of legal moves that keep coming back to the start
   while (shuffle.size() < (1 << 20)) shuffle += " g1f3 g8f6 f3g1 f6g8";
@@ -265,12 +267,10 @@ TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
   // The huge Hash value gets a table of 8192 MB, all of it in memory: an
   // address-space limit keeps this test from taking that much from the rest
   // of the run (the table then falls back to one that fits).
-#ifdef QF_SANITIZE
-  EngineProcess e;
-#else
-  EngineProcess e(qf_test::memory_limited(1500), "/bin/sh");
-#endif
+#ifndef QF_SANITIZE
+  e.restart(qf_test::memory_limited(1500), "/bin/sh");
   ASSERT_TRUE(e.expect_banner());
+#endif
   ASSERT_TRUE(e.send_lines({"setoption name Verbose value false", ResetLine}));
   for (const Row &row : rows) ASSERT_TRUE(run_row(e, row)) << "after \"" << row.input.substr(0, 80) << "\"";
   e.send("quit");
@@ -281,7 +281,7 @@ TEST(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
 // The end of input cuts a line short, or arrives while a search runs: the
 // cut line still counts, a running search gives its move, and the program
 // ends normally.
-TEST(BadInput, EndOfInputInTheMiddleOfALineOrOfASearch) {
+TEST_F(BadInput, EndOfInputInTheMiddleOfALineOrOfASearch) {
   struct Case {
     const char *what;
     std::string input;
@@ -298,8 +298,7 @@ TEST(BadInput, EndOfInputInTheMiddleOfALineOrOfASearch) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     ASSERT_TRUE(e.send_raw("setoption name Verbose value false\n" + c.input));
     std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
     e.close_input();
@@ -321,9 +320,7 @@ TEST(BadInput, EndOfInputInTheMiddleOfALineOrOfASearch) {
 // Part of a line written while a search runs, the rest held back: the search
 // goes on to its own end (it must not wait in the reader for the newline),
 // and the line runs once it is whole.
-TEST(BadInput, LineCutShortDuringASearchDoesNotHoldItUp) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(BadInput, LineCutShortDuringASearchDoesNotHoldItUp) {
   ASSERT_TRUE(e.send_lines({"setoption name Verbose value false", "go movetime 200"}));
   ASSERT_TRUE(e.send_raw("isre"));
   ASSERT_TRUE(e.read_until(prefix("bestmove ")));

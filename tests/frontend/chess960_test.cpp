@@ -18,15 +18,15 @@ using qf_test::prefix;
 using qf_test::run_exchanges;
 using qf_test::Skip;
 
+class Chess960Uci : public qf_test::EngineTest {};
+
 const std::string Open = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 
 // The same castling in both modes: e1g1 with the option off, e1h1 with it
 // on; each mode refuses the other's text. "setoption" alone switches the
 // board: "go" then writes the new form without a new "position". ("isready"
 // after "eval" marks the end of its report.)
-TEST(Chess960Uci, CastlingIsWrittenAsTheModeSays) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Chess960Uci, CastlingIsWrittenAsTheModeSays) {
   const std::vector<Exchange> rows = {
       {{Open + " moves e1g1", "eval", "isready"}, {"fen: r3k2r/8/8/8/8/8/8/R4RK1 b kq -", "readyok"}, Skip},
       {{Open + " moves e1h1"}, {"position(): illegal move \"e1h1\""}},
@@ -38,16 +38,12 @@ TEST(Chess960Uci, CastlingIsWrittenAsTheModeSays) {
       {{"setoption name UCI_Chess960 value false", "go depth 1 searchmoves e1g1"}, {"bestmove e1g1"}, Skip},
   };
   ASSERT_TRUE(run_exchanges(e, rows));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // Start positions in the three forms of the castling field, and a castling
 // that mates: the king on b1 takes its rook on a1, which no rook move could
 // do. The same position without the option has no castling at all.
-TEST(Chess960Uci, ReadsTheFormsAndCastlesOntoTheRook) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Chess960Uci, ReadsTheFormsAndCastlesOntoTheRook) {
   const std::string mate = "position fen 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1";
   const std::vector<Exchange> rows = {
       {{"setoption name UCI_Chess960 value true",
@@ -62,12 +58,10 @@ TEST(Chess960Uci, ReadsTheFormsAndCastlesOntoTheRook) {
       {{mate + " moves b1a1"}, {"position(): illegal move \"b1a1\""}},
   };
   ASSERT_TRUE(run_exchanges(e, rows));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // Each castling below breaks one rule; the line stops there with its message.
-TEST(Chess960Uci, IllegalCastlingsAreRefused) {
+TEST_F(Chess960Uci, IllegalCastlingsAreRefused) {
   struct Case {
     const char *fen, *move, *why;
   } cases[] = {
@@ -79,8 +73,6 @@ TEST(Chess960Uci, IllegalCastlingsAreRefused) {
       {"4k3/8/8/8/8/8/8/RK5R w H - 0 1", "b1a1", "no right on that side"},
       {"4k3/8/8/8/8/8/8/RK5R w HA - 0 1 moves a1a2 e8e7 a2a1 e7e8", "b1a1", "the rook has moved"},
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(e.send("setoption name UCI_Chess960 value true"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
@@ -88,8 +80,6 @@ TEST(Chess960Uci, IllegalCastlingsAreRefused) {
     line += std::string(line.find(" moves ") == std::string::npos ? " moves " : " ") + c.move;
     ASSERT_TRUE(run_exchanges(e, {{{line}, {"position(): illegal move \"" + std::string(c.move) + "\""}}}));
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // A line whose castling field standard chess cannot have (a file letter, or

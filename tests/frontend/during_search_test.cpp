@@ -17,6 +17,8 @@ namespace {
 using qf_test::EngineProcess;
 using qf_test::prefix;
 
+class DuringSearch : public qf_test::EngineTest {};
+
 // White's only legal move is Kxg2.
 const char *ForcedFen = "position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1";
 
@@ -28,9 +30,7 @@ int find(const std::vector<std::string> &lines, const std::string &text) {
   return -1;
 }
 
-TEST(DuringSearch, WaitingLinesRunInOrderAfterBestmove) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(DuringSearch, WaitingLinesRunInOrderAfterBestmove) {
   ASSERT_TRUE(e.send("go infinite", 300));
   ASSERT_TRUE(e.send_lines({"perft 1", ForcedFen, "go depth 1", "setoption name Hash value 2",
                             "ucinewgame", "isready", "stop"}));
@@ -53,21 +53,16 @@ TEST(DuringSearch, WaitingLinesRunInOrderAfterBestmove) {
 
 // A GUI may write both lines at once; the second must not sit unseen in the
 // reader's buffer while the search goes on.
-TEST(DuringSearch, StopInTheSameWriteAsIsready) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(DuringSearch, StopInTheSameWriteAsIsready) {
   ASSERT_TRUE(e.send("go infinite", 300));
   ASSERT_TRUE(e.send_raw("isready\nstop\n"));
   ASSERT_TRUE(e.expect_lines({"readyok", prefix("bestmove ")}, qf_test::Skip));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(DuringSearch, QuitOrEndOfInputEndsAfterBestmove) {
+TEST_F(DuringSearch, QuitOrEndOfInputEndsAfterBestmove) {
   for (bool end_of_input : {false, true}) {
     SCOPED_TRACE(end_of_input ? "end of input" : "quit");
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     ASSERT_TRUE(e.send("go infinite", 300));
     ASSERT_TRUE(e.send_lines({ForcedFen, "go depth 1"}));  // dropped: the program ends
     if (end_of_input)
@@ -99,9 +94,7 @@ std::string nodes_of_search(EngineProcess &e, const std::string &go) {
 // have emptied the table under keeps filling it, so a clear at once would
 // leave a warm table, and the next search would need fewer nodes than a
 // fresh engine's.
-TEST(DuringSearch, ClearHashWaitsForBestmove) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(DuringSearch, ClearHashWaitsForBestmove) {
   e.send("setoption name Verbose value false");
   const std::string fresh = nodes_of_search(e, "go depth 7");
   EXPECT_NE(nodes_of_search(e, "go depth 7"), fresh) << "a warm table changes nothing here";
@@ -110,19 +103,13 @@ TEST(DuringSearch, ClearHashWaitsForBestmove) {
   ASSERT_TRUE(e.send("stop"));
   ASSERT_TRUE(e.read_until(prefix("bestmove ")));
   EXPECT_EQ(nodes_of_search(e, "go depth 7"), fresh);
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(DuringSearch, StopAtThePromptDoesNotStopTheNextSearch) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(DuringSearch, StopAtThePromptDoesNotStopTheNextSearch) {
   ASSERT_TRUE(qf_test::run_exchanges(e, {
       {{"stop", "go depth 3"}, {prefix("info score "), prefix("info score "), prefix("info score "),
                                 prefix("bestmove ")}, qf_test::Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // "go infinite" never ends by itself: where the search is over at once (no
@@ -134,15 +121,13 @@ struct HeldCase {
   const char *bestmove;
 };
 
-TEST(DuringSearch, InfiniteSearchHoldsItsBestmoveUntilStop) {
+TEST_F(DuringSearch, InfiniteSearchHoldsItsBestmoveUntilStop) {
   const HeldCase cases[] = {
       {"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -", "bestmove 0000"},
       {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - -", "bestmove 0000"},
       {ForcedFen, "bestmove h1g2"},
       {"position fen 8/8/8/8/8/8/k7/7K w - -", nullptr},
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(e.send("setoption name Verbose value false"));
   for (const HeldCase &c : cases) {
     SCOPED_TRACE(c.position);
@@ -163,15 +148,12 @@ TEST(DuringSearch, InfiniteSearchHoldsItsBestmoveUntilStop) {
     ASSERT_TRUE(e.read_until(prefix("info score ")));
     ASSERT_TRUE(e.read_until(prefix("bestmove ")));
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(DuringSearch, HeldBestmoveIsReleasedByQuitOrTheEndOfInput) {
+TEST_F(DuringSearch, HeldBestmoveIsReleasedByQuitOrTheEndOfInput) {
   for (const char *end : std::initializer_list<const char *>{"quit", "", nullptr}) {
     SCOPED_TRACE(!end ? "end of input" : *end ? end : "an empty line");
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     ASSERT_TRUE(e.send_lines({ForcedFen, "go infinite", "go depth 1"}, 0));
     ASSERT_TRUE(e.read_until(prefix("info score ")));
     ASSERT_TRUE(e.quiet_for(300)) << "bestmove before the end";
@@ -188,7 +170,7 @@ TEST(DuringSearch, HeldBestmoveIsReleasedByQuitOrTheEndOfInput) {
 
 // While it holds its bestmove the engine waits for input without using the
 // processor: a held second costs hardly more than a session without one.
-TEST(DuringSearch, HoldingWaitsWithoutSpinning) {
+TEST_F(DuringSearch, HoldingWaitsWithoutSpinning) {
   auto cpu_ms_of_children = [] {
     rusage u;
     getrusage(RUSAGE_CHILDREN, &u);
@@ -199,8 +181,7 @@ TEST(DuringSearch, HoldingWaitsWithoutSpinning) {
   for (int held = 0; held < 2; held++) {
     double before = cpu_ms_of_children();
     {
-      EngineProcess e;
-      ASSERT_TRUE(e.expect_banner());
+      ASSERT_TRUE(fresh_engine());
       ASSERT_TRUE(e.send_lines({ForcedFen, held ? "go infinite" : "go depth 1"}));
       if (held) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

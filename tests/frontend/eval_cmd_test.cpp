@@ -9,13 +9,12 @@
 
 namespace {
 
-using qf_test::EngineProcess;
 using qf_test::Expect;
 using qf_test::run_exchanges;
 
-TEST(EvalCommand, InitialPosition) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+class EvalCommand : public qf_test::EngineTest {};
+
+TEST_F(EvalCommand, InitialPosition) {
   const char *fen = "fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
   ASSERT_TRUE(run_exchanges(e, {{{"position startpos", "eval"},
                                  {" r n b q k b n r", " p p p p p p p p", " . . . . . . . .",
@@ -38,14 +37,10 @@ TEST(EvalCommand, InitialPosition) {
            op - 71 + 40, eg - 94);
   EXPECT_EQ(report[6], total);
   EXPECT_EQ(report[7], "=> eval: 8");
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // A drawn king and pawn ending: the report says so first and goes on.
-TEST(EvalCommand, RecognisedDrawAfterAMove) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(EvalCommand, RecognisedDrawAfterAMove) {
   const char *fen = "fen: 8/8/8/4k3/8/8/4P3/4K3 w - -";
   const char *line = "position fen 8/8/8/4k3/8/8/4P3/4K3 w - - moves e1d1 e5d5 d1e1 d5e5";
   ASSERT_TRUE(run_exchanges(e, {{{line, "eval"},
@@ -57,8 +52,6 @@ TEST(EvalCommand, RecognisedDrawAfterAMove) {
                                   "pawns = W(0, 0) B(0, 0)", Expect("hanging = ", true),
                                   "safety = W(-24, 0) B(-54, 0)", "total = W(-15, 4) B(-54, 0)",
                                   "=> eval: 4"}}}));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

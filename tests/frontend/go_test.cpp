@@ -31,6 +31,8 @@ using qf_test::prefix;
 using qf_test::run_exchanges;
 using qf_test::Skip;
 
+class GoProcess : public qf_test::EngineTest {};
+
 struct LimitCase {
   const char *go;
   int turn, time_buffer;
@@ -277,17 +279,13 @@ bool matches(const std::string &line, const std::string &pattern) {
   return std::regex_match(line, std::regex(pattern));
 }
 
-TEST(GoProcess, DepthThreeWithVerboseOffPrintsThreeScoreLines) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoProcess, DepthThreeWithVerboseOffPrintsThreeScoreLines) {
   e.send_lines({"setoption name Verbose value false", "position startpos", "go depth 3"});
   std::string best;
   std::vector<std::string> lines = lines_to_bestmove(e, &best);
   ASSERT_EQ(lines.size(), 3u);
   for (int d = 1; d <= 3; d++) EXPECT_TRUE(matches(lines[d - 1], score_line(d))) << lines[d - 1];
   EXPECT_TRUE(matches(best, "bestmove [a-h][1-8][a-h][1-8]")) << best;
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 struct RootCase {
@@ -297,7 +295,7 @@ struct RootCase {
   const char *bestmove;
 };
 
-TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
+TEST_F(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
   const RootCase cases[] = {
       // one legal move: the search stops after depth 1 even without a limit
       {OneMove, "", {score_line(1)}, "bestmove e5a1"},
@@ -308,8 +306,6 @@ TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
       {BareKings, "depth 0", {}, nullptr},
       {BareKings, "depth 3", {score_line(1), score_line(2), score_line(3)}, nullptr},
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   e.send("setoption name Verbose value false");
   for (const RootCase &c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " go " + c.go);
@@ -329,14 +325,12 @@ TEST(GoProcess, RootsWithFewOrNoMovesAndDepthLimits) {
       EXPECT_EQ(best, c.bestmove);
     }
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // A mate score's line runs to the checkmate, and the tree is the one searched
 // before the line was completed: the node counts are those of that search,
 // and the lines of other scores are unchanged.
-TEST(GoProcess, MateLinesRunToTheCheckmate) {
+TEST_F(GoProcess, MateLinesRunToTheCheckmate) {
   struct MateCase {
     const char *fen;
     const char *go;
@@ -374,8 +368,7 @@ TEST(GoProcess, MateLinesRunToTheCheckmate) {
   };
   for (const MateCase &c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " go " + c.go);
-    EngineProcess e;  // a fresh table: the node counts depend on it
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());  // a fresh table: the node counts depend on it
     e.send_lines({"setoption name Verbose value false", std::string("position fen ") + c.fen,
                   std::string("go ") + c.go});
     std::string best;
@@ -388,9 +381,7 @@ TEST(GoProcess, MateLinesRunToTheCheckmate) {
   }
 }
 
-TEST(GoProcess, MessagesForBadParameters) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoProcess, MessagesForBadParameters) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Verbose value false", "position startpos"}, {}},
       // A parameter without its value: the search runs with the others (here
@@ -413,11 +404,9 @@ TEST(GoProcess, MessagesForBadParameters) {
        {"parse_go(): not a number \"infinite\" for \"depth\"", "readyok"}, Skip},
       {{"stop"}, {prefix("bestmove ")}, Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(GoProcess, HostileValuesStillEndInABestmove) {
+TEST_F(GoProcess, HostileValuesStillEndInABestmove) {
   const char *lines[] = {
       "go wtime 99999999999999999999 winc 99999999999999 movestogo 99999999999 depth 2",
       "go wtime -2147483648 winc -2147483648 movetime -7",
@@ -433,8 +422,6 @@ TEST(GoProcess, HostileValuesStillEndInABestmove) {
       "go wtime 1000 btime 1000 winc -2000 binc -2000",
       "go wtime 0 btime 0 winc 0 binc 0",
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   e.send_lines({"setoption name Verbose value false", "setoption name TimeBuffer value 100",
                 "position startpos moves d2d4 d7d5"});
   for (const char *line : lines) {
@@ -443,17 +430,13 @@ TEST(GoProcess, HostileValuesStillEndInABestmove) {
     ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << line;
     EXPECT_TRUE(matches(seen.back(), "bestmove [a-h][1-8][a-h][1-8]")) << line;
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // A refused FEN leaves the engine's board behind the interface's: no move
 // for it until a valid "position" arrives, and "go infinite" still waits for
 // "stop".
-TEST(GoProcess, AfterARefusedPositionTheNullMove) {
+TEST_F(GoProcess, AfterARefusedPositionTheNullMove) {
   const char *refused = "go(): no position to search, the last \"position\" was refused";
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Verbose value false", "position startpos moves e2e4"}, {}},
       // Black in check with White to move.
@@ -467,13 +450,9 @@ TEST(GoProcess, AfterARefusedPositionTheNullMove) {
       {{"position fen R3k3/8/8/8/8/8/8/4K3 w", "position fen R3k3/8/8/8/8/8/8/4K3 b", "go depth 1"},
        {"position(): illegal FEN \"R3k3/8/8/8/8/8/8/4K3 w\"", prefix("info score "), "bestmove e8d7"}},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(GoProcess, StopAndIsreadyDuringAnInfiniteSearch) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoProcess, StopAndIsreadyDuringAnInfiniteSearch) {
   e.send_lines({"setoption name Verbose value false", "position startpos", "go infinite"}, 100);
   e.send("isready");
   std::vector<std::string> seen;
@@ -488,13 +467,9 @@ TEST(GoProcess, StopAndIsreadyDuringAnInfiniteSearch) {
   std::string best;
   lines_to_bestmove(e, &best);
   EXPECT_TRUE(e.expect_line("readyok"));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(GoProcess, MovetimeIsKept) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoProcess, MovetimeIsKept) {
   e.send_lines({"setoption name Verbose value false", "position startpos", "isready"});
   ASSERT_TRUE(e.read_until("readyok"));
   auto start = std::chrono::steady_clock::now();
@@ -506,8 +481,6 @@ TEST(GoProcess, MovetimeIsKept) {
   // 1 ms short in real time.
   EXPECT_GE(us, 199000);
   EXPECT_LT(us, 2000000);  // loose: the machine may be busy
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

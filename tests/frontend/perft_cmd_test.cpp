@@ -15,9 +15,10 @@
 
 namespace {
 
-using qf_test::EngineProcess;
 using qf_test::prefix;
 using qf_test::run_exchanges;
+
+class PerftCommand : public qf_test::EngineTest {};
 
 const char *StartMoves[] = {"Na3", "Nc3", "Nf3", "Nh3", "a3", "b3", "c3", "d3", "e3", "f3",
                             "g3",  "h3",  "a4",  "b4",  "c4", "d4", "e4", "f4", "g4", "h4"};
@@ -40,9 +41,7 @@ const std::vector<qf_test::Expect> Depth3Lines = {
     "d3\t539",  "e3\t599",  "f3\t380",  "g3\t420",  "h3\t380", "a4\t420", "b4\t421",
     "c4\t441",  "d4\t560",  "e4\t600",  "f4\t401",  "g4\t421", "h4\t420"};
 
-TEST(PerftCommand, ReportsRootMovesAndTheTotal) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(PerftCommand, ReportsRootMovesAndTheTotal) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"position startpos", "perft 1"}, with_summary(start_lines(nullptr), "perft(1) = 20")},
       {{"perft 0"}, with_summary(start_lines(nullptr), "perft(0) = 20")},
@@ -53,28 +52,20 @@ TEST(PerftCommand, ReportsRootMovesAndTheTotal) {
       {{"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", "perft 3"},
        {prefix("time(ms) = "), "perft(3) = 97862"}, qf_test::Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // The rook on e4 is pinned but moves along the pin line, so both rooks that
 // reach e6 are named by their file.
-TEST(PerftCommand, PinnedRivalIsToldApart) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(PerftCommand, PinnedRivalIsToldApart) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"position fen 4r1k1/8/R7/8/4R3/8/8/4K3 w - -", "perft 1"},
        {"Re2", "Re3", "Re5", "Ree6", "Re7", "Rxe8+", "Ra1", "Ra2", "Ra3", "Ra4", "Ra5", "Rb6",
         "Rc6", "Rd6", "Rae6", "Rf6", "Rg6+", "Rh6", "Ra7", "Ra8", "d1", "f1", "d2", "e2", "f2",
         prefix("time(ms) = "), "perft(1) = 25"}},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
   // 1024 records hold the position and 1023 plies; the last level is not played.
   ASSERT_TRUE(run_exchanges(e, {
       {{"position startpos", "perft", "isready"}, {"perft(): missing depth", "readyok"}},
@@ -89,11 +80,10 @@ TEST(PerftCommand, RefusedDepthsGetAMessageAndNoCount) {
       {{"position startpos moves e2e4 e7e5 g1f3", "perft 1022", "isready"},
        {"perft(): depth too large for the game stack \"1022\"", "readyok"}},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(PerftCommand, LeavesTheBoardAsItWas) {
+// In process: the count plays and takes back every move on B itself.
+TEST(PerftInProcess, LeavesTheBoardAsItWas) {
   init_bitboard();
   init_zobrist();
   cmd_position("startpos moves e2e4");
@@ -109,9 +99,7 @@ TEST(PerftCommand, LeavesTheBoardAsItWas) {
 // A count far too deep to finish still serves its input: "isready" and
 // "uci" at once, "eval" after the count (the board is inside its tree
 // meanwhile), and "stop" ends it with a note instead of the totals.
-TEST(PerftCommand, DeepCountServesInputAndStops) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(PerftCommand, DeepCountServesInputAndStops) {
   ASSERT_TRUE(e.send_lines({"position startpos moves e2e4", "perft 100"}));
   ASSERT_TRUE(e.send_lines({"isready", "eval", "uci"}, 0));
   std::vector<std::string> out;
@@ -124,15 +112,12 @@ TEST(PerftCommand, DeepCountServesInputAndStops) {
       {{"perft 2"}, {"Na6\t30"}, qf_test::Skip},  // the board is back where it was
       {{}, {prefix("time(ms) = "), "perft(2) = 600"}, qf_test::Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(PerftCommand, QuitOrTheEndOfInputEndsADeepCount) {
+TEST_F(PerftCommand, QuitOrTheEndOfInputEndsADeepCount) {
   for (const char *end : std::initializer_list<const char *>{"quit", "", nullptr}) {
     SCOPED_TRACE(!end ? "end of input" : *end ? end : "an empty line");
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     ASSERT_TRUE(e.send_lines({"perft 100", "perft 1"}, 100));  // the second is dropped
     if (end)
       ASSERT_TRUE(e.send(end));

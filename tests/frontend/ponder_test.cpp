@@ -15,10 +15,14 @@
 
 namespace {
 
-using qf_test::EngineProcess;
 using qf_test::prefix;
 
-class PonderReply : public ::testing::Test {
+class PonderOption : public qf_test::EngineTest {};
+class GoPonder : public qf_test::EngineTest {};
+
+// The engine's replies are then played on the command loop's own board, in
+// this process, which needs the tables.
+class PonderReply : public qf_test::EngineTest {
  protected:
   static void SetUpTestSuite() { init_tables(); }
 };
@@ -39,8 +43,6 @@ TEST_F(PonderReply, ReplyIsLegalAfterTheBestMove) {
        "go depth 4", false},  // Qxf7 mates
       {"position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1", "go depth 3", true},  // Kxg2 is forced
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   e.send_lines({"setoption name Verbose value false", "setoption name Ponder value true"});
   for (const ReplyCase &c : cases) {
     SCOPED_TRACE(std::string(c.position) + " / " + c.go);
@@ -60,19 +62,13 @@ TEST_F(PonderReply, ReplyIsLegalAfterTheBestMove) {
       EXPECT_TRUE(play_move_text(&B, m[3].str().c_str())) << "reply not legal: " << line;
     }
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(PonderOption, OffByDefaultAndNoReplyNamed) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(PonderOption, OffByDefaultAndNoReplyNamed) {
   e.send_lines({"setoption name Verbose value false", "position startpos", "go depth 5"});
   std::vector<std::string> out;
   ASSERT_TRUE(e.read_until(prefix("bestmove "), &out));
   EXPECT_TRUE(std::regex_match(out.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << out.back();
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // White's only legal move is Kxg2: the search ends at depth 1 by itself.
@@ -86,15 +82,14 @@ int64_t ms_since(std::chrono::steady_clock::time_point t) {
 // A pondering search that has ended keeps its "bestmove" through "isready"
 // and answers at the ponderhit; "stop" answers at once; "quit" answers and
 // ends the program.
-TEST(GoPonder, BestmoveWaitsForPonderhitStopOrQuit) {
+TEST_F(GoPonder, BestmoveWaitsForPonderhitStopOrQuit) {
   struct {
     const char *release;  // the line that ends the wait
     bool exits;
   } cases[] = {{"ponderhit", false}, {"stop", false}, {"quit", true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.release);
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     e.send_lines({"setoption name Verbose value false", Forced, "go ponder wtime 5000 btime 5000"});
     ASSERT_TRUE(e.expect_line(prefix("info score ")));
     e.send("isready");
@@ -119,9 +114,7 @@ TEST(GoPonder, BestmoveWaitsForPonderhitStopOrQuit) {
 // ponderhit, not from the "go": after pondering for longer than the budget,
 // the search still runs that long after the ponderhit, and no longer than
 // the larger budget and a generous margin.
-TEST(GoPonder, PonderhitStartsTheClock) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoPonder, PonderhitStartsTheClock) {
   e.send_lines({"setoption name Verbose value false", "position startpos moves e2e4"});
   e.send("go ponder wtime 3000 btime 3000", 600);
   std::vector<std::string> out;
@@ -133,15 +126,11 @@ TEST(GoPonder, PonderhitStartsTheClock) {
   EXPECT_GE(ms, 95) << "the budget was counted from the go";
   EXPECT_LT(ms, 2000);
   EXPECT_TRUE(std::regex_match(out.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << out.back();
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // "stop" during a pondering search that is still running answers at once;
 // a ponderhit outside one only gets a message.
-TEST(GoPonder, StopWhileSearchingAndStrayPonderhit) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(GoPonder, StopWhileSearchingAndStrayPonderhit) {
   e.send_lines({"setoption name Verbose value false", "setoption name Ponder value true",
                 "position startpos"});
   e.send("go ponder wtime 1000 btime 1000 winc 10 binc 10", 400);
@@ -154,8 +143,6 @@ TEST(GoPonder, StopWhileSearchingAndStrayPonderhit) {
   ASSERT_TRUE(qf_test::run_exchanges(e, {
       {{"ponderhit", "isready"}, {"info string ponderhit(): no search is pondering", "readyok"}},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

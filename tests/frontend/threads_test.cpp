@@ -21,6 +21,8 @@ namespace {
 using qf_test::EngineProcess;
 using qf_test::prefix;
 
+class Threads : public qf_test::EngineTest {};
+
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 // The searches of the reproducibility check: a few positions, node limits
@@ -53,26 +55,16 @@ std::vector<std::string> run_session(EngineProcess &e, const std::vector<std::st
   return out;
 }
 
-TEST(Threads, OneThreadRepeatsItsInfoLinesExactly) {
+TEST_F(Threads, OneThreadRepeatsItsInfoLinesExactly) {
   std::vector<std::string> runs[3];
-  {
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
-    runs[0] = run_session(e, {});
-  }
-  {
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
-    runs[1] = run_session(e, {"setoption name Threads value 1"});
-  }
-  {
-    // Four threads first, then back to one on emptied tables: nothing of the
-    // helpers is left to change the search.
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
-    run_session(e, {"setoption name Threads value 4"});
-    runs[2] = run_session(e, {"setoption name Threads value 1", "setoption name Clear Hash"});
-  }
+  runs[0] = run_session(e, {});
+  ASSERT_TRUE(fresh_engine());
+  runs[1] = run_session(e, {"setoption name Threads value 1"});
+  // Four threads first, then back to one on emptied tables: nothing of the
+  // helpers is left to change the search.
+  ASSERT_TRUE(fresh_engine());
+  run_session(e, {"setoption name Threads value 4"});
+  runs[2] = run_session(e, {"setoption name Threads value 1", "setoption name Clear Hash"});
   ASSERT_GT(runs[0].size(), 20u);
   EXPECT_EQ(runs[1], runs[0]);
   EXPECT_EQ(runs[2], runs[0]);
@@ -101,7 +93,7 @@ struct LimitCase {
 
 // Four threads: the node limit counts every worker, the depth is reached,
 // the time is kept; each search ends with a legal move.
-TEST(Threads, FourThreadsKeepTheLimits) {
+TEST_F(Threads, FourThreadsKeepTheLimits) {
   const LimitCase cases[] = {
       {"go nodes 200000", 200000, 0, 0},
       {"go nodes 5000", 5000, 0, 0},
@@ -111,8 +103,6 @@ TEST(Threads, FourThreadsKeepTheLimits) {
       {"go depth 9", 0, 9, 0},
       {"go movetime 500", 0, 0, 500},
   };
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
                 std::string("position fen ") + Kiwipete, "isready"});
   ASSERT_TRUE(e.read_until("readyok"));
@@ -140,15 +130,11 @@ TEST(Threads, FourThreadsKeepTheLimits) {
       EXPECT_LT(ms, c.movetime + 1500);  // loose: the machine may be busy
     }
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // "stop" and "quit" end a four-thread search at once, "isready" is answered
 // while it runs, and a Threads change waits for "bestmove".
-TEST(Threads, StopIsreadyAndQuitDuringAFourThreadSearch) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Threads, StopIsreadyAndQuitDuringAFourThreadSearch) {
   e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
                 "position startpos", "go infinite"}, 200);
   e.send_lines({"setoption name Threads value 2", "isready"});
@@ -182,9 +168,7 @@ TEST(Threads, StopIsreadyAndQuitDuringAFourThreadSearch) {
 
 // The helpers search the same root moves as the main worker: with
 // searchmoves and several lines the answer stays among the moves given.
-TEST(Threads, FourThreadsSearchOnlyTheMovesGiven) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Threads, FourThreadsSearchOnlyTheMovesGiven) {
   e.send_lines({"setoption name Threads value 4", "setoption name Verbose value false",
                 "setoption name MultiPV value 2", "position startpos",
                 "go depth 8 searchmoves a2a3 h2h3 b1a3"});
@@ -198,13 +182,9 @@ TEST(Threads, FourThreadsSearchOnlyTheMovesGiven) {
     std::string first = l.substr(pv + 4, 4);
     EXPECT_TRUE(first == "a2a3" || first == "h2h3" || first == "b1a3") << l;
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
   ASSERT_TRUE(qf_test::run_exchanges(e, {
       {{"setoption name Threads value 0", "isready"},
        {"setoption(): Threads value \"0\" is outside 1..256, using 1", "readyok"}},
@@ -213,8 +193,6 @@ TEST(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
       {{"setoption name Threads value 3", "position startpos", "go depth 4"},
        {prefix("bestmove ")}, qf_test::Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

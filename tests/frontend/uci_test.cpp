@@ -8,9 +8,10 @@
 
 namespace {
 
-using qf_test::EngineProcess;
 using qf_test::prefix;
 using qf_test::run_exchanges;
+
+class Uci : public qf_test::EngineTest {};
 
 std::vector<qf_test::Expect> uci_reply(const char *hash) {
   return {"id name Quillfeint 3.7.1",
@@ -29,9 +30,8 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "uciok"};
 }
 
-TEST(Uci, BannerThenIdentityAndOptions) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_lines({"", "Quillfeint 3.7.1 by the Quillfeint developers", prefix(""), ""}));
+// The banner itself is the fixture's first check.
+TEST_F(Uci, BannerThenIdentityAndOptions) {
   auto hash_1 = uci_reply("1");
   hash_1.insert(hash_1.begin(), "setoption(): Hash value \"0\" is outside 1..8192, using 1 MB");
   ASSERT_TRUE(run_exchanges(e, {
@@ -41,13 +41,9 @@ TEST(Uci, BannerThenIdentityAndOptions) {
       {{"setoption name Hash value 0", "uci"}, hash_1},
       {{"isready"}, {"readyok"}},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"UCI"}, {"loop_step(): unknown command \"UCI\""}},
       {{"goo depth 3"}, {"loop_step(): unknown command \"goo\""}},
@@ -66,9 +62,7 @@ TEST(Uci, UnknownCommandsAreReportedAndTheLoopGoesOn) {
 
 // A client may end its lines in CR LF and put tabs between words; a carriage
 // return inside a line is still part of it.
-TEST(Uci, CarriageReturnAtTheEndAndTabsBetweenWords) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Uci, CarriageReturnAtTheEndAndTabsBetweenWords) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"uci\r"}, uci_reply("32")},
       {{"isready\r"}, {"readyok"}},
@@ -84,7 +78,7 @@ TEST(Uci, CarriageReturnAtTheEndAndTabsBetweenWords) {
   EXPECT_EQ(e.error_text(), "");
 }
 
-TEST(Uci, ProgramEndsWithStatusZero) {
+TEST_F(Uci, ProgramEndsWithStatusZero) {
   struct {
     const char *what;
     std::string input;
@@ -101,8 +95,7 @@ TEST(Uci, ProgramEndsWithStatusZero) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     ASSERT_TRUE(e.send_raw(c.input));
     if (c.close_input) e.close_input();
     EXPECT_EQ(e.read_all(), c.output);
@@ -110,10 +103,8 @@ TEST(Uci, ProgramEndsWithStatusZero) {
   }
 }
 
-TEST(Uci, LongLinesAreReadWhole) {
+TEST_F(Uci, LongLinesAreReadWhole) {
   const std::string word(100000, 'x');
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(run_exchanges(e, {
       {{word}, {"loop_step(): unknown command \"" + word + "\""}},
       {{"isready" + std::string(100000, ' ') + "and more"}, {"readyok"}},
@@ -124,9 +115,7 @@ TEST(Uci, LongLinesAreReadWhole) {
 }
 
 // "go", "perft" and "eval" have a position before the first "position".
-TEST(Uci, InitialPositionFromStartUp) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Uci, InitialPositionFromStartUp) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"perft 2"}, {"perft(2) = 400"}, qf_test::Skip},
       {{"go depth 2"}, {prefix("bestmove ")}, qf_test::Skip},
@@ -150,9 +139,7 @@ long resident_mb(pid_t pid) {
 // The hash table is in memory once "readyok" comes: the default one from the
 // start, a resized one as soon as "setoption" has sized it; no search's clock
 // pays for its pages. A smaller table gives the memory back.
-TEST(Uci, HashTableIsResidentWhenReady) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(Uci, HashTableIsResidentWhenReady) {
   struct {
     const char *setoption;
     long at_least_mb, below_mb;
@@ -171,15 +158,13 @@ TEST(Uci, HashTableIsResidentWhenReady) {
     EXPECT_GE(mb, step.at_least_mb);
     EXPECT_LT(mb, step.below_mb);
   }
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(Uci, HashThatCannotBeAllocated) {
+TEST_F(Uci, HashThatCannotBeAllocated) {
 #ifdef QF_SANITIZE
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #else
-  EngineProcess e({"-c", "ulimit -v 1500000 && exec " QF_ENGINE_PATH}, "/bin/sh");
+  e.restart({"-c", "ulimit -v 1500000 && exec " QF_ENGINE_PATH}, "/bin/sh");
   ASSERT_TRUE(e.expect_banner());
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Hash value 8192"}, {prefix("hash_from_option(): cannot allocate 8192 MB, using ")}},

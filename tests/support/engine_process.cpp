@@ -57,6 +57,18 @@ std::string Expect::describe() const {
 }
 
 EngineProcess::EngineProcess(const std::vector<std::string> &args, const std::string &path) {
+  start(args, path);
+}
+
+EngineProcess::~EngineProcess() { stop(); }
+
+void EngineProcess::restart(const std::vector<std::string> &args, const std::string &path) {
+  stop();
+  *this = EngineProcess(Unstarted{});
+  start(args, path);
+}
+
+void EngineProcess::start(const std::vector<std::string> &args, const std::string &path) {
   signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2], exec_check[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) ||
@@ -107,7 +119,7 @@ EngineProcess::EngineProcess(const std::vector<std::string> &args, const std::st
   out_open_ = err_open_ = true;
 }
 
-EngineProcess::~EngineProcess() {
+void EngineProcess::stop() {
   if (in_fd_ >= 0) close(in_fd_);
   if (pid_ > 0 && !status_) {
     kill(pid_, SIGKILL);
@@ -115,6 +127,7 @@ EngineProcess::~EngineProcess() {
   }
   if (out_fd_ >= 0) close(out_fd_);
   if (err_fd_ >= 0) close(err_fd_);
+  in_fd_ = out_fd_ = err_fd_ = -1;
 }
 
 void EngineProcess::reap(bool block) {
@@ -162,6 +175,7 @@ bool EngineProcess::pump(int timeout_ms, bool want_write) {
 }
 
 bool EngineProcess::send_raw(const std::string &bytes) {
+  written_ = true;
   if (in_fd_ < 0) return false;
   auto deadline = after(kTimeoutMs);
   size_t done = 0;
@@ -192,6 +206,7 @@ bool EngineProcess::send_lines(const std::vector<std::string> &lines, int pause_
 }
 
 void EngineProcess::close_input() {
+  written_ = true;
   if (in_fd_ >= 0) close(in_fd_);
   in_fd_ = -1;
 }
@@ -265,7 +280,9 @@ std::vector<std::string> EngineProcess::read_all(int timeout_ms) {
 }
 
 ::testing::AssertionResult EngineProcess::expect_banner(int timeout_ms) {
-  return expect_lines({"", prefix("Quillfeint 3.7.1 "), prefix(""), ""}, Exact, timeout_ms);
+  return expect_lines({"", "Quillfeint 3.7.1 by the Quillfeint developers",
+                       "UCI chess engine: type \"uci\" to begin, \"quit\" to leave.", ""},
+                      Exact, timeout_ms);
 }
 
 bool EngineProcess::quiet_for(int wait_ms) {
@@ -321,6 +338,22 @@ std::string EngineProcess::recent() const {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+void EngineTest::SetUp() { ASSERT_TRUE(e.expect_banner()); }
+
+::testing::AssertionResult EngineTest::fresh_engine() {
+  if (!e.written()) return ::testing::AssertionSuccess();  // still as SetUp left it
+  e.restart();
+  return e.expect_banner();
+}
+
+void EngineTest::TearDown() {
+  // A test that has failed or been skipped leaves the engine to the
+  // destructor, which kills it.
+  if (e.exited() || HasFailure() || IsSkipped()) return;
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace qf_test

@@ -1,5 +1,6 @@
 // Drives build/quillfeint as a chess interface would: through pipes, one line
-// at a time, with a timeout on every wait so that a test never hangs.
+// at a time, with a timeout on every wait so that a test never hangs. Most
+// tests get their engine from the fixture EngineTest below; by hand:
 //
 //   EngineProcess e;                        // starts QF_ENGINE_PATH, no arguments
 //   ASSERT_TRUE(e.expect_banner());
@@ -75,7 +76,16 @@ class EngineProcess {
   EngineProcess(const EngineProcess &) = delete;
   EngineProcess &operator=(const EngineProcess &) = delete;
 
+  // Ends the engine as the destructor does, then starts it again with these
+  // arguments: a fresh engine (an empty hash table) for a test that needs one
+  // per case.
+  void restart(const std::vector<std::string> &args = {}, const std::string &path = QF_ENGINE_PATH);
+
   bool started() const { return pid_ > 0; }
+  // Whether its exit status has been collected (wait_exit has seen it end).
+  bool exited() const { return status_.has_value(); }
+  // Whether anything has been written to it, or its input closed.
+  bool written() const { return written_; }
   // The child's process id (to look at it in /proc, say); -1 when not started.
   pid_t pid() const { return pid_; }
 
@@ -122,6 +132,12 @@ class EngineProcess {
   std::string recent() const;
 
  private:
+  struct Unstarted {};
+  explicit EngineProcess(Unstarted) {}
+  EngineProcess(EngineProcess &&) = default;
+  EngineProcess &operator=(EngineProcess &&) = default;
+  void start(const std::vector<std::string> &args, const std::string &path);
+  void stop();
   bool pump(int timeout_ms, bool want_write);  // one poll round; false on timeout
   bool drain(int fd, std::string *buf, bool *open);
   void reap(bool block);
@@ -129,9 +145,30 @@ class EngineProcess {
   pid_t pid_ = -1;
   int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1;
   bool out_open_ = false, err_open_ = false;
+  bool written_ = false;
   std::string out_buf_, err_buf_;
   std::vector<std::string> history_;
   std::optional<int> status_;
+};
+
+// The fixture of the process-level tests that talk to one engine started
+// without arguments: SetUp starts it and reads its banner; TearDown, unless
+// the test has ended the engine itself (wait_exit has seen it go), sends
+// "quit" and expects exit status 0.
+//
+//   class Uci : public qf_test::EngineTest {};
+//   TEST_F(Uci, Isready) { ASSERT_TRUE(run_exchanges(e, {{{"isready"}, {"readyok"}}})); }
+//
+// A test that needs a fresh engine per case calls fresh_engine(); one that
+// needs other arguments calls e.restart(...) and reads the banner itself.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // An engine as just started, its banner read: SetUp's own while nothing has
+  // been written to it, otherwise a new one in its place.
+  ::testing::AssertionResult fresh_engine();
+  EngineProcess e;
 };
 
 // Runs the rows in order on a started engine; the first failing row stops
