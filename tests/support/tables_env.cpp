@@ -1,6 +1,6 @@
 // Builds the board's fixed tables once before any test of a program that
-// links this file (the bitboard and board tests, which call no set-up of
-// their own).
+// links this file (the bitboard, board and tablebase tests, which call no
+// set-up of their own).
 #include "support/board_check.h"
 
 namespace {
