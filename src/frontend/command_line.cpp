@@ -13,7 +13,9 @@
 #include "frontend/epd.h"
 #include "frontend/numbers.h"
 #include "frontend/options.h"
+#include "search/tb_search.h"
 #include "search/threads.h"
+#include "tablebase/tables.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ CommandLine parse_command_line(int argc, char **argv) {
   for (int i = 2; i < argc; i++) {
     const char *a = argv[i], *p;
     uint64_t v;
-    if ((p = std::strstr(a, "hash="))) {
+    if (std::strncmp(a, "syzygy=", 7) == 0) {
+      cl.syzygy = a + 7;
+    } else if ((p = std::strstr(a, "hash="))) {
       if (!read_setting(p + 5, &v)) {
         unusable(a, "hash size");
         cl.hash_bytes = BENCH_DEFAULT_HASH;
@@ -86,6 +90,10 @@ int command_line(int argc, char **argv) {
   for (const std::string &m : cl.unusable) my_send("%s, using the default\n", m.c_str());
   for (const std::string &m : cl.clamped) my_send("%s\n", m.c_str());
   set_threads(cl.threads);
+  if (!bench && !cl.syzygy.empty()) {
+    tb_open(cl.syzygy);
+    tb_settings_changed();
+  }
   if (bench)
     benchmark(cl.hash_bytes);
   else

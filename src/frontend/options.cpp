@@ -9,7 +9,9 @@
 #include "core/io.h"
 #include "frontend/numbers.h"
 #include "frontend/uci.h"
+#include "tablebase/tables.h"
 #include "search/control.h"
+#include "search/tb_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -26,6 +28,10 @@ void on_multipv(const char *);
 void on_skill(const char *);
 void on_chess960(const char *);
 void on_analyse(const char *) { AnalyseMode = option_get_bool("UCI_AnalyseMode"); }
+void on_syzygy_path(const char *);
+void on_syzygy_depth(const char *);
+void on_syzygy_rule(const char *) { TbUse.rule50 = option_get_bool("Syzygy50MoveRule"); }
+void on_syzygy_limit(const char *);
 
 }  // namespace
 
@@ -42,6 +48,10 @@ OptionRecord Option[] = {
     {"UCI_Chess960", "false", "check", nullptr, true, on_chess960},
     // What a search reports is fixed as it starts: a change waits for "bestmove".
     {"UCI_AnalyseMode", "false", "check", nullptr, true, on_analyse},
+    {"SyzygyPath", "<empty>", "string", nullptr, true, on_syzygy_path},
+    {"SyzygyProbeDepth", "1", "spin", "min 1 max 100", true, on_syzygy_depth},
+    {"Syzygy50MoveRule", "true", "check", nullptr, true, on_syzygy_rule},
+    {"SyzygyProbeLimit", "7", "spin", "min 0 max 7", true, on_syzygy_limit},
     {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
@@ -61,6 +71,18 @@ int clamped_option(const char *name, int lo, int hi) {
   int v = std::clamp(option_get_int(name), lo, hi);
   option_set(name, std::to_string(v).c_str());
   return v;
+}
+
+// Opens the tables of the folders named (says what it found), closes them
+// for an empty value or "<empty>".
+void on_syzygy_path(const char *) {
+  tb_open(option_get_string("SyzygyPath"));
+  tb_settings_changed();
+}
+void on_syzygy_depth(const char *) { TbUse.probe_depth = clamped_option("SyzygyProbeDepth", 1, 100); }
+void on_syzygy_limit(const char *) {
+  TbUse.probe_limit = clamped_option("SyzygyProbeLimit", 0, 7);
+  tb_settings_changed();
 }
 
 void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }

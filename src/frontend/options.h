@@ -21,7 +21,8 @@ struct OptionRecord {
 };
 
 // Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
-// Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, then a record whose name is null. A button ("Clear Hash") has no value to keep:
+// Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, SyzygyPath,
+// SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit, then a record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 

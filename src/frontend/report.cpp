@@ -53,7 +53,9 @@ void add_score_line(LineText *out, const SearchReport &r) {
   if (r.multipv > 0) out->add("multipv %d ", r.multipv);
   add_score(out, r);
   add_wdl(out, r);
-  out->add(" depth %d nodes %llu time %lld", r.depth, (unsigned long long)r.nodes, (long long)r.time);
+  out->add(" depth %d nodes %llu", r.depth, (unsigned long long)r.nodes);
+  if (r.tbhits > 0) out->add(" tbhits %llu", (unsigned long long)r.tbhits);
+  out->add(" time %lld", (long long)r.time);
   add_line(out, r);
 }
 

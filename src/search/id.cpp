@@ -9,6 +9,7 @@
 #include "search/pv.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/tb_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
@@ -48,8 +49,9 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   r.kind = ReportKind::Score;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(w);
+  r.tbhits = searched_tbhits(w);
   r.multipv = multipv;
-  r.score = s;
+  r.score = tb_root_score(w, s);
   r.depth = d;
   if (Control.analyse) {
     add_analysis_fields(w, &r);
@@ -156,9 +158,11 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
 
   // The root moves this search may take: those of "searchmoves", or all.
   move allowed[MAX_ROOT_MOVES];
-  const bool restricted = Control.searchmoves_count > 0;
+  bool restricted = Control.searchmoves_count > 0;
   int allowed_count = restricted ? Control.searchmoves_count : int(gen_moves(&w->board, allowed) - allowed);
   if (restricted) std::copy(Control.searchmoves, Control.searchmoves + allowed_count, allowed);
+  // Of those, the moves that keep the endgame tables' best result.
+  if (tb_root_moves(w, allowed, &allowed_count)) restricted = true;
   set_root_moves(w, allowed, restricted ? allowed_count : 0, nullptr, 0);
   // Several lines are the main worker's, and never more than the root has.
   const int lines = main ? std::clamp(Control.multipv, 1, std::max(allowed_count, 1)) : 1;

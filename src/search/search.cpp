@@ -12,6 +12,7 @@
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/tb_search.h"
 #include "search/tt.h"
 
 namespace {
@@ -41,6 +42,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   pv_enter(w, ply);
   NodeStart n;
   if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  if (tb_cut_node(w, n.key, n.alpha, n.beta, depth, ply, n.eval, &n.value)) return n.value;
   Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;

@@ -123,6 +123,13 @@ uint64_t searched_nodes(const SearchWorker *main) {
   return n;
 }
 
+uint64_t searched_tbhits(const SearchWorker *main) {
+  uint64_t n = main->tbhits.load(std::memory_order_relaxed);
+  for (size_t i = 1; i < Workers.workers.size(); i++)
+    n += Workers.workers[i]->tbhits.load(std::memory_order_relaxed);
+  return n;
+}
+
 uint64_t published_nodes() {
   uint64_t n = 0;
   for (auto &w : Workers.workers) n += w->shared_nodes.load(std::memory_order_relaxed);
@@ -143,6 +150,7 @@ move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, i
     w->shared_nodes.store(0, std::memory_order_relaxed);
     w->collect_pv = Control.analyse && is_main(w.get());
     w->seldepth = 0;
+    w->tbhits.store(0, std::memory_order_relaxed);
   }
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {

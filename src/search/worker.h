@@ -51,6 +51,10 @@ struct SearchWorker {
   uint64_t nodes = 0;         // this worker's nodes in the current search
   // nodes, published every 1024 nodes for the main worker's totals.
   std::atomic<uint64_t> shared_nodes{0};
+  // Successful table probes of the current search, read by the main worker
+  // for its reports; and the root's result when the tables know it.
+  std::atomic<uint64_t> tbhits{0};
+  int tb_root = 99;
   int id = 0;                 // 0 is the main worker
   // Analysis mode: the search keeps pv and seldepth (the deepest ply entered,
   // the quiescence search included, counted from 1 at the root's children).

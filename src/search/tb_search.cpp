@@ -1,0 +1,80 @@
+#include "search/tb_search.h"
+
+#include <algorithm>
+
+#include "tablebase/probe.h"
+#include "tablebase/root.h"
+#include "tablebase/tables.h"
+
+TbSettings TbUse;
+
+namespace {
+
+constexpr int NoRootResult = 99;
+
+void count_hits(SearchWorker *w, uint64_t n) {
+  w->tbhits.store(w->tbhits.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void tb_settings_changed() {
+  TbUse.cardinality = std::min(tb_summary().largest, TbUse.probe_limit);
+}
+
+bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
+                   int eval, int *value) {
+  Board *b = &w->board;
+  if (ply == 0 || b->st->crights) return false;
+  const int pieces = count_bit(b->st->occ);
+  if (pieces > TbUse.cardinality || (pieces == TbUse.cardinality && depth < TbUse.probe_depth))
+    return false;
+  int wdl;
+  if (!tb_probe_wdl(b, &wdl)) return false;
+  count_hits(w, 1);
+  // With the rule, a cursed win or a blessed loss is a draw.
+  const int draw_band = TbUse.rule50 ? 1 : 0;
+  int v, type;
+  if (wdl > draw_band) {
+    v = TB_WIN_SCORE - ply;
+    type = CUT_NODE;
+  } else if (wdl < -draw_band) {
+    v = -TB_WIN_SCORE + ply;
+    type = ALL_NODE;
+  } else {
+    v = 0;
+    type = PV_NODE;
+  }
+  if (!(type == PV_NODE || (type == CUT_NODE && v >= beta) || (type == ALL_NODE && v <= alpha)))
+    return false;
+  // Deeper than the search could go: no later search of the node needs to
+  // look again.
+  tt_write(key, score_to_tt(v, ply), eval, type, std::min(depth + 6, MAX_PLY - 1), NoMove);
+  *value = v;
+  return true;
+}
+
+bool tb_root_moves(SearchWorker *w, move *allowed, int *count) {
+  w->tb_root = NoRootResult;
+  if (TbUse.cardinality == 0 || count_bit(w->board.st->occ) > TbUse.cardinality) return false;
+  TbRootRank rank;
+  int kept = tb_rank_root(&w->board, allowed, *count, TbUse.rule50, &rank);
+  if (kept <= 0) return false;
+  if (is_main(w)) count_hits(w, uint64_t(*count));
+  *count = kept;
+  w->tb_root = rank.result;
+  return true;
+}
+
+int tb_root_score(const SearchWorker *w, int s) {
+  switch (w->tb_root) {
+    case TB_WIN:
+      return std::max(s, TB_WIN_BOUND);
+    case TB_LOSS:
+      return std::min(s, -TB_WIN_BOUND);
+    case TB_DRAW:
+      return is_mate_score(s) ? s : 0;
+    default:
+      return s;
+  }
+}

@@ -1,0 +1,53 @@
+// The search's use of the endgame tables: the settings the options give,
+// the probe at a node, the root's ranking and the score a known root shows.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "search/tt.h"
+#include "search/worker.h"
+
+// SyzygyProbeDepth, Syzygy50MoveRule and SyzygyProbeLimit; cardinality is
+// the most pieces the search probes: the largest tables open, capped by the
+// limit (0: no probes at all). Written only while no search runs.
+struct TbSettings {
+  int probe_depth = 1;
+  bool rule50 = true;
+  int probe_limit = 7;
+  int cardinality = 0;
+};
+extern TbSettings TbUse;
+
+// A win known from the tables, at ply from the root: below every mate score,
+// above every evaluation, and less the further it is, so that the search
+// prefers the nearer one. A loss is its negation; a draw 0.
+constexpr int TB_WIN_SCORE = MATE_BOUND - 1;
+// The least tablebase win score (at the last ply).
+constexpr int TB_WIN_BOUND = TB_WIN_SCORE - MAX_PLY;
+
+// Sets the cardinality from the tables open and the limit.
+void tb_settings_changed();
+
+// At a node of the principal search other than the root: when the position
+// qualifies (no castling right, a capture or pawn move just played, fewer
+// pieces than the cardinality, or as many and depth at least the probe
+// depth), probes its result. True when that settles the node: *value is the
+// tables' score, stored in the hash table as the bound it is (a win a lower
+// bound, a loss an upper bound, a draw exact).
+bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
+                   int eval, int *value);
+inline bool tb_cut_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
+                        int eval, int *value) {
+  return TbUse.cardinality != 0 && w->board.st->rule50 == 0 &&
+         tb_probe_node(w, key, alpha, beta, depth, ply, eval, value);
+}
+
+// At the start of the worker's search: when the tables know the root,
+// leaves in allowed[0..*count) only the moves that keep its best result and
+// returns true; the root's result is kept in the worker for its reports.
+bool tb_root_moves(SearchWorker *w, move *allowed, int *count);
+// The score a root line shows: the search's own, unless the tables know the
+// root better (a won root never shows less than a tablebase win, a drawn one
+// 0, unless the search finds a mate).
+int tb_root_score(const SearchWorker *w, int s);

@@ -1,0 +1,24 @@
+// The root moves that keep the tables' best result: ranked by distance to
+// the next capture or pawn move (DTZ) counted against the position's own
+// fifty-move count, or by result alone (WDL) where a DTZ table is missing.
+#pragma once
+
+#include "board/board.h"
+
+// What the ranking found: the root's result for the side to move as the
+// ranking counts it (TB_WIN, TB_DRAW or TB_LOSS of probe.h; with the rule,
+// cursed wins and blessed losses are draws), and whether distances ranked
+// the moves (false: results alone).
+struct TbRootRank {
+  int result = 0;
+  bool by_distance = false;
+};
+
+// Moves moves[0..count) (legal root moves) that keep the best result to the
+// front, in their order, and returns how many they are. With rule50 a win is
+// one the fifty-move rule cannot spoil from the position's count; without,
+// cursed wins are wins and blessed losses losses. Among wins, the moves that
+// win with a ply to spare under the rule are kept when there are any, since
+// the tables' distances may be one ply short. Returns -1, the moves as they
+// were, when the tables cannot tell (see tb_probeable, a table missing).
+int tb_rank_root(Board *b, move *moves, int count, bool rule50, TbRootRank *rank);

@@ -1,0 +1,90 @@
+// The endgame tables seen from outside: the options as a GUI sets them, the
+// messages for folders and files that cannot be used, the score and tbhits
+// of a search that uses them, and the EPD runner's syzygy= argument.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::fixture;
+using qf_test::prefix;
+using qf_test::run_exchanges;
+using qf_test::Skip;
+
+const std::string Found = "info string found 8 WDL and 7 DTZ tablebases, up to 4 pieces";
+
+TEST(SyzygyOptions, PathsAreOpenedClosedAndNamedWhenBroken) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  std::string long_path = "/" + std::string(10000, 'q');
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}},
+      {{"setoption name SyzygyPath value /no/such:" + fixture("syzygy")},
+       {"info string tb_open(): no folder to read \"/no/such\"", Found}},
+      {{"setoption name SyzygyPath value " + long_path},
+       {"info string tb_open(): no folder to read \"" + long_path + "\"",
+        "info string found 0 WDL and 0 DTZ tablebases, up to 0 pieces"}},
+      // The folder of the test data is no table file: nothing to say about it.
+      {{"setoption name SyzygyPath value " + fixture("")},
+       {"info string found 0 WDL and 0 DTZ tablebases, up to 0 pieces"}},
+      {{"setoption name SyzygyPath value <empty>", "isready"}, {"readyok"}},
+      {{"position fen 8/8/8/8/8/8/k7/6KR w - - 0 1", "go depth 3"},
+       {prefix("info score cp "), prefix("bestmove ")}, Skip},
+  }));
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// A won ending: every line shows a tablebase win and the probes made; the
+// move played keeps the win (the search alone plays Kc5, which draws). The
+// tables keep one move only, so the search ends after its first depth.
+TEST(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}},
+      {{"setoption name Threads value 4", "position fen 5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1",
+        "go depth 8"}, {}},
+  }));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen));
+  int scores = 0;
+  for (const std::string &l : seen) {
+    if (l.rfind("info score ", 0) != 0) continue;
+    scores++;
+    EXPECT_NE(l.find("info score cp 29743 "), std::string::npos) << l;
+    EXPECT_NE(l.find(" tbhits "), std::string::npos) << l;
+  }
+  EXPECT_EQ(scores, 1);
+  EXPECT_EQ(seen.back(), "bestmove c3c4");
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+std::string last_line(const std::vector<std::string> &lines) {
+  return lines.empty() ? std::string() : lines.back();
+}
+
+// Four won pawn endings where the search alone plays a move that draws:
+// with the tables the runner avoids every one; without, most are played.
+TEST(SyzygyEpd, TheRunnerReadsTheTablesOfItsArgument) {
+  EngineProcess with({fixture("epd_tablebase_wins.epd"), "time=0", "nodes=20000",
+                      "syzygy=" + fixture("syzygy")});
+  std::vector<std::string> lines = with.read_all(60000);
+  EXPECT_EQ(with.wait_exit(), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), Found);
+  EXPECT_EQ(last_line(lines), "result = 4/4");
+
+  EngineProcess without({fixture("epd_tablebase_wins.epd"), "time=0", "nodes=20000"});
+  lines = without.read_all(60000);
+  EXPECT_EQ(without.wait_exit(), 0);
+  EXPECT_EQ(last_line(lines), "result = 1/4");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The search with the endgame tables of the test data: the root keeps the
+// tables' best result, the fifty-move count decides what a win is, the
+// search probes below the root and counts its hits, and with no probes
+// allowed it searches exactly as without tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/control.h"
+#include "search/id.h"
+#include "search/tb_search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "search/worker.h"
+#include "search_support.h"
+#include "support/board_check.h"
+#include "tablebase/probe.h"
+#include "tablebase/tables.h"
+
+namespace {
+
+using search_test::load;
+using search_test::StdoutCapture;
+
+class TablebaseSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { search_test::init_engine(); }
+  void SetUp() override {
+    tt_clear();
+    Control.verbose = false;
+    Control.poll = nullptr;
+    tb_open(std::string(QF_FIXTURES) + "/syzygy", true);
+    TbUse = TbSettings{};
+    tb_settings_changed();
+  }
+  void TearDown() override {
+    set_threads(1);
+    Control.verbose = true;
+    tb_close();
+    TbUse = TbSettings{};
+    tb_settings_changed();
+  }
+  // A search to depth of the FEN with output captured: the "info score"
+  // lines, the best move in *best.
+  // clock (even) is the fifty-move count, as quiet moves of a game would
+  // have left it (a FEN's own counter is not read): that many null moves,
+  // which leave the position as it is.
+  std::vector<std::string> run(const char *fen, int depth, move *best, int clock = 0) {
+    static const SearchLimits no_limits{0, 0};
+    EXPECT_TRUE(load(&b, fen));
+    for (int i = 0; i < clock; i++) play(&b, NoMove);
+    StdoutCapture cap;
+    cap.start();
+    *best = think(&b, &no_limits, 0, depth);
+    std::vector<std::string> out;
+    for (std::string l : cap.stop())
+      if (l.rfind("info score ", 0) == 0) {
+        // The time a search takes is no part of what it finds.
+        size_t t = l.find(" time "), e = l.find(" pv");
+        if (t != std::string::npos && e != std::string::npos) l.erase(t, e - t);
+        out.push_back(l);
+      }
+    return out;
+  }
+  // The score of a score line.
+  static int score_of(const std::string &line) {
+    size_t at = line.find("score cp ");
+    return at == std::string::npos ? 99999 : std::stoi(line.substr(at + 9));
+  }
+  // The tables' result after the move, for the side that played it.
+  static int result_after(Board *b, move m) {
+    play(b, m);
+    int wdl = 99;
+    EXPECT_TRUE(tb_probe_wdl(b, &wdl));
+    undo(b);
+    return -wdl;
+  }
+  static inline Board b;
+};
+
+// Won pawn endings in which the search alone, to depth 8, plays a move
+// that only draws.
+const char *const WonPawnEndings[] = {
+    "5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1",
+    "k7/8/5K2/p2P4/8/8/8/8 w - - 0 1",
+    "8/8/2p3K1/8/4P3/8/8/k7 w - - 0 1",
+    "8/2p5/8/8/6P1/8/6K1/k7 w - - 0 1",
+};
+
+TEST_F(TablebaseSearch, TheRootKeepsTheWin) {
+  for (const char *fen : WonPawnEndings) {
+    SCOPED_TRACE(fen);
+    move best;
+    std::vector<std::string> lines = run(fen, 8, &best);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(result_after(&b, best), TB_WIN);
+    // A won root never shows less than a tablebase win.
+    for (const std::string &l : lines) EXPECT_GE(score_of(l), TB_WIN_BOUND) << l;
+    EXPECT_NE(lines.back().find(" tbhits "), std::string::npos) << lines.back();
+  }
+}
+
+// Rook against king, mate in 17 plies at best: a win at a count of 82, a
+// draw under the rule at 90 (the search does not see the mate), a win again
+// when the rule is off.
+TEST_F(TablebaseSearch, TheFiftyMoveCountDecidesWhatAWinIs) {
+  struct Case {
+    int clock;
+    bool rule50;
+    bool won;
+  };
+  const Case cases[] = {{82, true, true}, {90, true, false}, {90, false, true}};
+  const char *fen = "8/8/8/8/8/8/k7/6KR w - - 0 1";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.clock) + (c.rule50 ? " with the rule" : " without the rule"));
+    TbUse.rule50 = c.rule50;
+    move best;
+    std::vector<std::string> lines = run(fen, 6, &best, c.clock);
+    ASSERT_FALSE(lines.empty());
+    if (c.won) {
+      EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << lines.back();
+      // At 82 only the quickest mates keep the win: the move leaves a
+      // distance of 16 plies at most.
+      if (c.rule50) {
+        play(&b, best);
+        int dtz;
+        ASSERT_TRUE(tb_probe_dtz(&b, &dtz));
+        undo(&b);
+        EXPECT_GE(dtz, -16);
+        EXPECT_LT(dtz, 0);
+      }
+    } else {
+      EXPECT_EQ(score_of(lines.back()), 0) << lines.back();
+    }
+  }
+}
+
+// Five pieces, no table of its own: the search probes the positions its
+// captures reach and finds the capture into a won ending, with one worker
+// and with four.
+TEST_F(TablebaseSearch, ProbesBelowTheRootWithOneAndFourThreads) {
+  const char *fen = "k7/8/8/3n4/8/8/8/K2R3R w - - 0 1";
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    set_threads(threads);
+    tt_clear();
+    move best;
+    std::vector<std::string> lines = run(fen, 12, &best);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" tbhits "), std::string::npos) << lines.back();
+    EXPECT_GT(searched_tbhits(main_worker()), 0u);
+    EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << lines.back();
+  }
+}
+
+// With the probes limited to no pieces, the tables change nothing: the same
+// lines, node for node, as with no tables open.
+TEST_F(TablebaseSearch, NoProbesMeansTheSearchOfNoTables) {
+  const char *fens[] = {"8/8/3k4/3p4/8/3PP3/3K4/8 w - - 0 1", "5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1"};
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    TbUse.probe_limit = 0;
+    tb_settings_changed();
+    tt_clear();
+    move with_tables, without;
+    std::vector<std::string> a = run(fen, 10, &with_tables);
+    tb_close();
+    tb_settings_changed();
+    tt_clear();
+    std::vector<std::string> b_lines = run(fen, 10, &without);
+    tb_open(std::string(QF_FIXTURES) + "/syzygy", true);
+    EXPECT_EQ(a, b_lines);
+    EXPECT_EQ(with_tables, without);
+  }
+}
+
+}  // namespace
