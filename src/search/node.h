@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 #include "board/board.h"
 #include "eval/eval.h"
@@ -25,13 +26,16 @@ inline int optimistic_gain(const Board *b, move m) {
 }
 
 // Every 1024 nodes of a worker: its count is published for the totals; the
-// main worker checks the limits and the input, a helper the node limit.
+// main worker checks the limits and the input, a helper the node limit (and
+// a helper that yields gives up its processor).
 inline void node_checkpoint(SearchWorker *w) {
   w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
-  if (is_main(w))
+  if (is_main(w)) {
     check_limits(w);
-  else if (Control.node_limit != 0 && published_nodes() >= Control.node_limit)
-    helper_at_node_limit();
+    return;
+  }
+  if (w->yields) std::this_thread::yield();
+  if (Control.node_limit != 0 && published_nodes() >= Control.node_limit) helper_at_node_limit();
 }
 
 // What a node knows once it has been entered.

@@ -11,6 +11,7 @@
 
 #include "core/io.h"
 #include "search/control.h"
+#include "search/helper_priority.h"
 #include "search/id.h"
 #include "search/tt.h"
 #include "search/worker.h"
@@ -54,6 +55,7 @@ struct Pool {
   // A helper's thread; seen is the generation of the last search, which a
   // new thread must not take for a new one.
   void helper(SearchWorker *w, uint64_t seen) {
+    if (w->yields) lower_thread_priority();
     for (;;) {
       {
         std::unique_lock<std::mutex> hold(mutex);
@@ -95,10 +97,13 @@ void set_threads(int n) {
   if (n == int(Workers.workers.size())) return;
   Workers.stop_helpers();
   Workers.workers.resize(size_t(n));
+  // More threads than processors: the helpers give way to the main worker.
+  const bool crowded = n > usable_cpus();
   for (int i = 1; i < n; i++) {
     if (!Workers.workers[size_t(i)]) Workers.workers[size_t(i)] = new_worker();
     SearchWorker *w = Workers.workers[size_t(i)].get();
     w->id = i;
+    w->yields = crowded;
     const uint64_t seen = Workers.generation;  // no search runs: nothing writes it
     Workers.threads.emplace_back([w, seen] { Workers.helper(w, seen); });
   }

@@ -68,6 +68,11 @@ struct SearchWorker {
     move line[MAX_PLY + 1];
   } root_pv[MAX_ROOT_MOVES];
   int root_pv_count = 0;
+  // A helper of a search with more threads than processors: it runs at the
+  // lowest priority and gives up its processor every 1024 nodes, so that
+  // the main worker gets the time slices it needs to poll the input and keep
+  // the clock. Set before the helper's thread starts.
+  bool yields = false;
   IterationResult result{};
   // The root moves the search at ply 0 may take: all when root_count is 0.
   // id_loop sets them from the search's allowed moves, less (for the main

@@ -4,8 +4,11 @@
 // they do with one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
+#include <sched.h>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -194,5 +197,54 @@ TEST_F(Threads, CountsOutsideTheRangeAreBroughtIntoIt) {
        {prefix("bestmove ")}, qf_test::Skip},
   }));
 }
+
+#if defined(__linux__) && !defined(QF_ENGINE_EMULATED)
+// The scheduling class of each of the engine's threads but the main thread
+// (whose id is the process's).
+std::vector<int> helper_policies(pid_t pid) {
+  std::vector<int> out;
+  DIR *d = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (!d) return out;
+  while (dirent *e = readdir(d)) {
+    const pid_t tid = pid_t(std::atoi(e->d_name));
+    if (tid > 0 && tid != pid) out.push_back(sched_getscheduler(tid));
+  }
+  closedir(d);
+  return out;
+}
+
+// With more threads than the processors the engine may run on, the helpers
+// run in the idle class, so that the main thread, which answers the input
+// and keeps the clock, is not kept waiting behind them; with no more threads
+// than processors they run as the main thread does.
+TEST_F(Threads, HelpersGiveWayOnlyWhenThreadsOutnumberProcessors) {
+  cpu_set_t own;
+  ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &own)) first++;
+  struct PolicyCase {
+    std::string cpus;  // taskset's list; empty: not pinned
+    int threads;
+    long idle_helpers;  // threads in the idle class
+  };
+  std::vector<PolicyCase> cases = {{std::to_string(first), 3, 2}, {std::to_string(first), 1, 0}};
+  if (CPU_COUNT(&own) >= 2) cases.push_back({"", 2, 0});
+  for (const PolicyCase &c : cases) {
+    SCOPED_TRACE("cpus " + c.cpus + ", Threads " + std::to_string(c.threads));
+    const std::string run = c.cpus.empty() ? "exec \"$0\"" : "exec taskset -c " + c.cpus + " \"$0\"";
+    e.restart({"-c", run, QF_ENGINE_PATH}, "/bin/sh");
+    ASSERT_TRUE(e.expect_banner());
+    // Once the helpers have searched, each has taken its class.
+    e.send_lines({"setoption name Threads value " + std::to_string(c.threads), "position startpos",
+                  "go depth 6"});
+    ASSERT_TRUE(e.read_until(prefix("bestmove ")));
+    // A sanitizer's runtime may add a thread of its own, in the normal class.
+    const std::vector<int> policies = helper_policies(e.pid());
+    EXPECT_GE(int(policies.size()), c.threads - 1);
+    EXPECT_EQ(std::count(policies.begin(), policies.end(), SCHED_IDLE), c.idle_helpers);
+    EXPECT_EQ(sched_getscheduler(e.pid()), SCHED_OTHER) << "the main thread";
+  }
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The scheduling share of helper threads when a search has more threads than
+// the processors it may run on: the main worker, which polls the input and
+// keeps the clock, must not wait behind its own helpers for a time slice.
+#pragma once
+
+// The processors this process may run on (its affinity mask where the
+// platform has one, else the hardware's count); at least 1.
+int usable_cpus();
+
+// Lowers the calling thread's scheduling priority as far as the platform
+// allows without privileges (nice 19 on Linux, the lowest thread priority on
+// Windows). Where there is no per-thread priority it does nothing. A thread
+// cannot take its priority back: call it only on a helper's own thread.
+void lower_thread_priority();
