@@ -109,7 +109,7 @@ void report_depth(int d) {
 void report_totals(const SearchWorker *main) {
   SearchReport r;
   r.kind = ReportKind::Totals;
-  r.depth = main->result.depth;
+  r.depth = main->depth_done;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(main);
   add_analysis_fields(main, &r);
@@ -151,9 +151,9 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
   clear_history(&w->history);
-  w->result = IterationResult{};
   w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
   w->line_count = 0;
+  w->depth_done = 0;
   w->root_pv_count = 0;
 
   // The root moves this search may take: those of "searchmoves", or all.
@@ -221,7 +221,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       if (line > 0) continue;
       if (main && lines == 1) report(w, s, d, 0, found[0].m, restricted, &miss);
       best = found[0].m;
-      w->result = IterationResult{d, s, best};
+      w->depth_done = d;
       if (main) Control.main_has_move.store(true, std::memory_order_relaxed);
       if (search_stopped()) {
         if (main && lines == 1) w->lines[0] = found[0], w->line_count = 1;
@@ -235,7 +235,6 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       for (int line = 0; line < lines; line++)
         report(w, found[line].score, d, line + 1, found[line].m, true, nullptr);
       best = found[0].m;
-      w->result = IterationResult{d, found[0].score, best};
     }
     if (main) {
       std::copy(found, found + lines, w->lines);

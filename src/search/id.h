@@ -33,7 +33,7 @@ int clamp_depth(int depth);
 // move of the last completed iteration (of depth 1 even when that was cut
 // short), NoMove only when the root has no legal move. A helper starts at a
 // depth of its own and searches until the search is stopped or its depth
-// runs out, keeping its last completed iteration in w->result.
+// runs out; its work reaches the main worker through the hash table.
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
 
 // Analysis mode: the last line of a search, its totals (the deepest

@@ -36,13 +36,6 @@ struct PvStack {
   int length[MAX_PLY + 1];
 };
 
-// The result of a worker's last completed iteration.
-struct IterationResult {
-  int depth;   // 0 before the first one
-  int score;
-  move best;
-};
-
 struct SearchWorker {
   Board board;                // its own copy of the root, made with copy_board
   SearchInfo stack[MAX_PLY];  // zeroed per search
@@ -73,7 +66,6 @@ struct SearchWorker {
   // the main worker gets the time slices it needs to poll the input and keep
   // the clock. Set before the helper's thread starts.
   bool yields = false;
-  IterationResult result{};
   // The root moves the search at ply 0 may take: all when root_count is 0.
   // id_loop sets them from the search's allowed moves, less (for the main
   // worker) the moves of the lines already found at this depth.
@@ -83,6 +75,9 @@ struct SearchWorker {
   // best first; line_count is 0 before the first.
   RootLine lines[MAX_ROOT_MOVES];
   int line_count = 0;
+  // The depth of the main worker's last iteration whose first line
+  // completed (0 before the first), for the totals.
+  int depth_done = 0;
   // The main worker's report of the root move it starts searching (its
   // "currmove" line); null for helpers and when progress lines are off.
   void (*on_root_move)(const SearchWorker *w, move m, int number) = nullptr;
