@@ -202,6 +202,11 @@ void cmd_go(const char *args) {
   parse_go(args, &p);  // a bad parameter has had its message; search with the rest
   SearchLimits limits;
   go_limits(&p, B.turn, TimeBuffer, &limits);
+  // A level below full strength stops at a depth of its own, which is not
+  // the interface's limit: a "go" that names none still answers only after
+  // "stop", as at full strength.
+  if (SkillLevel < SKILL_MAX && limits.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0)
+    limits.hold = true;
   if (p.ponder) {
     Pondered = PonderState{true, true, &limits, limits, limits.hold};
     limits.time = limits.max_time = 0;

@@ -1,0 +1,100 @@
+// What a search answers with, and when, as analysis interfaces and bots see
+// it: the move played is the first move of the line shown first, every
+// answer has a score line before it, and a "go" without a limit waits for
+// "stop" at every skill level.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using qf_test::EngineProcess;
+using qf_test::prefix;
+
+class Answer : public qf_test::EngineTest {};
+
+// The score lines' shape at the defaults: the line number, then the first
+// move of the line.
+const std::regex ScoreLine("info (multipv ([0-9]+) )?score (cp|mate) -?[0-9]+ depth [0-9]+ nodes [0-9]+ "
+                           "time [0-9]+ pv ?([a-h][1-8][a-h][1-8][nbrq]?)?.*");
+
+// What one search wrote up to its "bestmove".
+struct Reply {
+  int score_lines = 0;
+  std::string last_first_line;  // first move of the last line numbered 1 (or unnumbered)
+  std::string bestmove;
+  std::vector<std::string> lines;
+};
+
+// Reads to "bestmove"; earlier lines of the same search may be given.
+Reply read_answer(EngineProcess &e, std::vector<std::string> earlier = {}) {
+  Reply a;
+  a.lines = std::move(earlier);
+  std::vector<std::string> rest;
+  EXPECT_TRUE(e.read_until(prefix("bestmove "), &rest)) << e.recent();
+  a.lines.insert(a.lines.end(), rest.begin(), rest.end());
+  for (const std::string &l : a.lines) {
+    std::smatch m;
+    if (!std::regex_match(l, m, ScoreLine)) continue;
+    a.score_lines++;
+    if (!m[2].matched || m[2] == "1") a.last_first_line = m[4];
+  }
+  if (!a.lines.empty()) {
+    const std::string &b = a.lines.back();
+    a.bestmove = b.substr(9, b.find(' ', 9) == std::string::npos ? std::string::npos : b.find(' ', 9) - 9);
+  }
+  return a;
+}
+
+std::string dump(const Reply &a) {
+  std::string s;
+  for (const std::string &l : a.lines) s += "\n  " + l;
+  return s;
+}
+
+// Below full strength the search stops at the level's own depth, but that is
+// no limit the interface set: a bare "go" (or "go infinite") still answers
+// only after "stop", and a "go" with a limit answers by itself.
+TEST_F(Answer, SkillLevelKeepsToTheLimitsOfTheGoLine) {
+  struct SkillCase {
+    const char *level;
+    const char *go;
+    bool held;  // no "bestmove" until "stop"
+  };
+  const SkillCase cases[] = {
+      {"0", "go", true},
+      {"0", "go infinite", true},
+      {"10", "go", true},
+      {"0", "go depth 3", false},
+      {"0", "go nodes 5000", false},
+      {"0", "go movetime 100", false},
+      {"0", "go wtime 2000 btime 2000", false},
+      {"20", "go depth 4", false},
+  };
+  e.send("setoption name Verbose value false");
+  for (const SkillCase &c : cases) {
+    SCOPED_TRACE(std::string("Skill Level ") + c.level + ", " + c.go);
+    e.send_lines({std::string("setoption name Skill Level value ") + c.level,
+                  "position startpos moves e2e4"});
+    // Well past the level's own search, which takes a millisecond.
+    e.send(c.go, c.held ? 300 : 0);
+    std::vector<std::string> seen;
+    if (c.held) {
+      // No answer yet, and input is still served.
+      e.send("isready");
+      ASSERT_TRUE(e.read_until("readyok", &seen));
+      for (const std::string &l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "answered before stop";
+      seen.pop_back();
+      e.send("stop");
+    }
+    Reply a = read_answer(e, seen);
+    EXPECT_GT(a.score_lines, 0) << dump(a);
+    EXPECT_TRUE(std::regex_match(a.bestmove, std::regex("[a-h][1-8][a-h][1-8]"))) << dump(a);
+  }
+}
+
+}  // namespace
