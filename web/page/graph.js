@@ -5,8 +5,10 @@ import { whiteShare } from './uci-info.js';
 const NS = 'http://www.w3.org/2000/svg';
 
 // Draws evals (centipawns for White, or null where none is known yet) into
-// svg, with a marker at position index current.
-export function drawGraph(svg, evals, current) {
+// svg, with a marker at position index current, and a dot for each mark
+// (marks[i]: 'inaccuracy', 'mistake' or 'blunder' for the move that reached
+// position i, or nothing).
+export function drawGraph(svg, evals, current, marks = []) {
   const w = 600, h = 120;
   svg.setAttribute('viewBox', `0 0 ${w} ${h}`);
   svg.setAttribute('preserveAspectRatio', 'none');
@@ -23,6 +25,20 @@ export function drawGraph(svg, evals, current) {
     add(svg, 'polyline', { points: pts.join(' '), class: 'curve' });
   }
   add(svg, 'line', { x1: x(current), y1: 0, x2: x(current), y2: h, class: 'now' });
+  marks.forEach((mark, i) => {
+    if (!mark || evals[i] === null || evals[i] === undefined) return;
+    // An ellipse, as the graph is stretched to the page's width.
+    const el = add(svg, 'ellipse', { cx: x(i), cy: y(evals[i]), rx: 5, ry: 4, class: `mark ${mark}` });
+    el.dataset.index = String(i);
+  });
+}
+
+// The position index a click at clientX on the drawn graph of n + 1
+// positions means: the nearest one.
+export function graphIndex(svg, clientX, n) {
+  const box = svg.getBoundingClientRect();
+  const f = Math.min(1, Math.max(0, (clientX - box.left) / box.width));
+  return Math.round(f * Math.max(n, 1));
 }
 
 function add(svg, name, attrs) {

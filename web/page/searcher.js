@@ -20,7 +20,8 @@ export class Searcher {
 
   get busy() { return this.current !== null; }
 
-  // request: { position: 'position ...', go: 'go ...', ...anything else }.
+  // request: { position: 'position ...', go: 'go ...', options: lines sent
+  // before them (setoption ...), ...anything else }.
   start(request) {
     if (this.current) {
       this.next = request;
@@ -43,6 +44,7 @@ export class Searcher {
   run(request) {
     this.current = request;
     this.stopping = false;
+    for (const line of request.options || []) this.engine.send(line);
     this.engine.send(request.position);
     this.engine.send(request.go);
   }

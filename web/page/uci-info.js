@@ -1,6 +1,9 @@
 // Reading the engine's "info" lines: "info score cp 31 depth 9 nodes 81234
 // time 120 pv e2e4 e7e5 ..." (the score may be "mate N"; N < 0 when the side
-// to move is mated). Scores are from the side to move's point of view.
+// to move is mated). Scores are from the side to move's point of view; with
+// "multipv k" the line is the k-th best, "wdl w d l" the engine's win, draw
+// and loss chances in permille, and "lowerbound"/"upperbound" a score that
+// is only a bound.
 
 // The fields of an info line that carries a score, or null for any other line.
 export function parseInfo(line) {
@@ -12,6 +15,11 @@ export function parseInfo(line) {
     if (word == 'score' && (t[i + 1] == 'cp' || t[i + 1] == 'mate') && /^-?\d+$/.test(t[i + 2] || '')) {
       info.score = { [t[i + 1]]: parseInt(t[i + 2], 10) };
       i += 2;
+    } else if (word == 'wdl' && [1, 2, 3].every((k) => /^\d+$/.test(t[i + k] || ''))) {
+      info.wdl = [1, 2, 3].map((k) => Number(t[i + k]));
+      i += 3;
+    } else if (word == 'lowerbound' || word == 'upperbound') {
+      info.bound = word;
     } else if (word == 'pv') {
       info.pv = t.slice(i + 1);
       break;

@@ -1,0 +1,106 @@
+// Faults a player met, mended: the analysis of a position the game has left
+// behind, the rules library's codes for a bad FEN, the promotion dialog's
+// pieces; and a reload that keeps the game and the settings.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, screenshot, move, text, fen, waitReady } from './harness.mjs';
+
+let s;
+before(async () => { s = await openPage(); });
+after(async () => { await s?.close(); });
+
+async function loadFen(page, f) {
+  await page.$eval('#fen', (el, f) => { el.value = f; }, f);
+  await page.click('#load');
+}
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+test('a game that ends while analysed keeps no line of its last position', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.select('#multipv', '2');
+  // White mates on the back rank; the analysis sees it first.
+  await loadFen(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
+  await page.waitForFunction(() => /^#/.test(document.getElementById('score').textContent), { timeout: 20000 });
+  await move(page, 'a1a8');
+  await page.waitForFunction(() => document.getElementById('result').textContent == 'Game over: checkmate',
+                             { timeout: 5000 });
+  // Lines still on their way from the stopped search are not shown.
+  await sleep(800);
+  assert.equal(await text(page, '#score'), '–');
+  assert.equal(await text(page, '#pv'), '');
+  assert.equal(await page.$$eval('#lines .line', (l) => l.length), 1);
+  assert.equal(await page.$$eval('svg.cg-shapes line', (l) => l.length), 0, 'an arrow stayed');
+  assert.equal(await text(page, '#status'), 'game over');
+  await screenshot(page, 'mends-game-over');
+});
+
+test('a bad FEN is refused in words, never with the rules library\'s code', async () => {
+  const { page } = s;
+  await loadFen(page, '8/8/8/8/8/8/8/K6k w - - 0 1');
+  const pieces = () => page.$$eval('cg-board piece', (p) => p.map((x) => x.className.replace(' anim', '')).sort().join());
+  const good = await pieces();
+  const cases = [
+    ['8/8/8 w - - 0 1', /eight ranks/],
+    ['8/8/8/8/8/8/8/8 w - - 0 1', /board is empty/],
+    ['8/8/8/8/8/8/8/K6k x - - 0 1', /side to move must be w or b/],
+    ['8/8/8/8/8/8/8/K7 w - - 0 1', /exactly one king/],
+    ['P7/8/8/8/8/8/8/K6k w - - 0 1', /pawn stands on the first or last rank/],
+    ['8/8/8/8/8/8/8/K5rk b - - 0 1', /side not to move is in check/],
+  ];
+  for (const [bad, words] of cases) {
+    await loadFen(page, bad);
+    const shown = await text(page, '#fen-error');
+    assert.match(shown, words, bad);
+    assert.doesNotMatch(shown, /ERR_/, bad);
+  }
+  assert.equal(await pieces(), good, 'a refused FEN changed the position');
+});
+
+test('the promotion dialog offers the mover\'s own pieces', async () => {
+  const { page } = s;
+  const symbols = () => page.$$eval('#promotion button', (b) => b.map((x) => x.textContent).join(''));
+  await loadFen(page, '8/P6k/8/8/8/8/p6K/8 w - - 0 1');
+  await move(page, 'a7a8');
+  await page.waitForSelector('#promotion:not([hidden])');
+  assert.equal(await symbols(), '♕♖♗♘');
+  await screenshot(page, 'mends-promotion');
+  await page.click('#promotion button[data-role="q"]');
+  await move(page, 'a2a1');
+  await page.waitForSelector('#promotion:not([hidden])');
+  assert.equal(await symbols(), '♛♜♝♞');
+  await page.click('#promotion button[data-role="n"]');
+  assert.equal(await fen(page), 'Q7/7k/8/8/8/8/7K/n7 w - - 0 2');
+});
+
+test('a reload keeps the game, the move shown and the settings', async () => {
+  const { page } = s;
+  await page.click('#new');
+  for (const m of ['e2e4', 'c7c5', 'g1f3', 'd7d6']) {
+    const before = await fen(page);
+    await move(page, m);
+    await page.waitForFunction((b) => document.getElementById('fen').value != b, { timeout: 5000 }, before);
+  }
+  await page.keyboard.press('ArrowLeft');
+  await page.select('#multipv', '3');
+  await page.select('#hash', '64');
+  await page.click('#arrows');
+  await page.click('#flip');
+  const shown = await fen(page);
+  const moves = await text(page, '#moves');
+  await page.reload({ waitUntil: 'load' });
+  await waitReady(page);
+  assert.equal(await fen(page), shown);
+  assert.equal(await text(page, '#moves'), moves);
+  assert.equal(await text(page, '#moves .current'), '2. Nf3');
+  assert.equal(await page.$eval('#multipv', (el) => el.value), '3');
+  assert.equal(await page.$eval('#hash', (el) => el.value), '64');
+  assert.equal(await page.$eval('#arrows', (el) => el.checked), false);
+  assert.equal(await page.$eval('#mode', (el) => el.value), 'analyse');
+  assert.ok(await page.$eval('#board', (el) => el.classList.contains('orientation-black')));
+  await screenshot(page, 'mends-reloaded');
+});
+
+test('no console error, failed request or page error', () => {
+  assert.deepEqual(s.errors, []);
+});
