@@ -31,17 +31,17 @@ constexpr HangingTable make_hanging_table() {
 constexpr HangingTable HangingPenalty = make_hanging_table();
 
 // Material and placement from the running sums, or just the kings' placement
-// in a drawish ending without pawns.
+// in a drawish ending without pawns; added, like every term, into *score.
 void eval_material(const Board *b, int drawish, PhaseScore *score) {
   for (int c = WHITE; c <= BLACK; c++) {
     if (drawish == 1) {
       int i = psq_index(c, b->king_pos[c]);
-      score->op[c] = int16_t(PSQTable[0][KING][i]);
-      score->eg[c] = int16_t(PSQTable[1][KING][i]);
+      score->op[c] += int16_t(PSQTable[0][KING][i]);
+      score->eg[c] += int16_t(PSQTable[1][KING][i]);
     } else {
       int pair = count_bit(b->piece_bb[c][BISHOP]) > 1 ? 50 : 0;
-      score->op[c] = int16_t(b->st->psq[c][0] + pair);
-      score->eg[c] = int16_t(b->st->psq[c][1] + pair);
+      score->op[c] += int16_t(b->st->psq[c][0] + pair);
+      score->eg[c] += int16_t(b->st->psq[c][1] + pair);
     }
   }
 }

@@ -170,8 +170,8 @@ namespace {
 // The legal move of list..end that word names in coordinates, or NoMove: 4
 // characters, or 5 with a promotion letter, and nothing after them.
 move coordinate_move(const Board *b, std::string_view word, const move *list, const move *end) {
-  if (word.size() != 4 && (word.size() != 5 || std::string_view("nbrq").find(word[4]) == std::string_view::npos))
-    return NoMove;
+  const bool promotion = word.size() == 5 && std::string_view("nbrq").find(word[4]) != std::string_view::npos;
+  if (word.size() != 4 && !promotion) return NoMove;
   char text[6] = {};
   word.copy(text, word.size());
   const move m = string_to_move(b, text);
