@@ -24,6 +24,9 @@ export class Searcher {
   // before them (setoption ...), ...anything else }.
   start(request) {
     if (this.current) {
+      // A request replaced before it ran still sets its options.
+      if (this.next?.options?.length)
+        request = { ...request, options: [...this.next.options, ...(request.options || [])] };
       this.next = request;
       this.stop(true);
     } else {

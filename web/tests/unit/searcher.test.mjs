@@ -49,3 +49,17 @@ test('stop ends the search and drops a waiting one; with nothing running it send
   assert.deepEqual(moves, [[1, '(none)']]);
   assert.equal(s.busy, false);
 });
+
+test('a request replaced before it ran still sends its options, before the one that replaced it', () => {
+  const sent = [];
+  let listener;
+  const engine = { send: (l) => sent.push(l), onLine: (f) => { listener = f; } };
+  const s = new Searcher(engine);
+  s.start({ position: 'position startpos', go: 'go infinite' });
+  s.start({ position: 'position startpos moves e2e4', go: 'go infinite', options: ['setoption name Threads value 2'] });
+  s.start({ position: 'position startpos moves d2d4', go: 'go infinite', options: ['setoption name Hash value 64'] });
+  sent.length = 0;
+  listener('bestmove e2e4');
+  assert.deepEqual(sent, ['setoption name Threads value 2', 'setoption name Hash value 64',
+                          'position startpos moves d2d4', 'go infinite']);
+});

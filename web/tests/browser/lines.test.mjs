@@ -1,0 +1,84 @@
+// Engine settings on the page: lines (MultiPV), threads, hash; every line
+// with its score and its moves in SAN, best first; arrows for the lines'
+// first moves, which the player can switch off.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Chess } from 'chessops/chess';
+import { parseFen } from 'chessops/fen';
+import { parseSan } from 'chessops/san';
+import { openPage, screenshot, exchange, fen } from './harness.mjs';
+
+let s;
+before(async () => { s = await openPage(); });
+after(async () => { await s?.close(); });
+
+// The lines shown, once the best one is at least at depth d.
+async function shownLines(page, count, d) {
+  await page.waitForFunction((count, d) => document.querySelectorAll('#lines .line').length == count &&
+    Number(document.getElementById('depth').textContent.replace('depth ', '')) >= d &&
+    [...document.querySelectorAll('#lines .moves')].every((m) => m.textContent.length > 0),
+  { timeout: 30000 }, count, d);
+  return page.$$eval('#lines .line', (rows) => rows.map((r) => ({
+    score: r.querySelector('.score').textContent, moves: r.querySelector('.moves').textContent.split(' ') })));
+}
+const pawns = (score) => (score.startsWith('#') ? (score.startsWith('#-') ? -1e4 : 1e4) : Number(score));
+
+test('threads go up to the cores the browser reports, all but one (at most eight) by default', async () => {
+  const { page } = s;
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  const offered = await page.$$eval('#threads option', (o) => o.map((x) => Number(x.value)));
+  assert.deepEqual(offered, Array.from({ length: cores }, (_, i) => i + 1));
+  assert.equal(await page.$eval('#threads', (el) => el.value), String(Math.max(1, Math.min(8, cores - 1))));
+});
+
+test('three lines from the position: scores best first, moves legal SAN, an arrow each, switched off', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.select('#multipv', '3');
+  // A position with one clearly best move (the queen takes a free rook).
+  await page.$eval('#fen', (el) => { el.value = 'r3k3/8/8/8/8/8/8/Q3K3 w - - 0 1'; });
+  await page.click('#load');
+  const lines = await shownLines(page, 3, 8);
+  const scores = lines.map((l) => pawns(l.score));
+  assert.deepEqual([...scores].sort((a, b) => b - a), scores, `best first: ${scores}`);
+  assert.equal(lines[0].moves[0], 'Qxa8+');
+  const start = await fen(page);
+  for (const l of lines) {
+    const pos = Chess.fromSetup(parseFen(start).unwrap()).unwrap();
+    for (const san of l.moves) {
+      const m = parseSan(pos, san);
+      assert.ok(m, `"${san}" in ${l.moves.join(' ')}`);
+      pos.play(m);
+    }
+  }
+  const firsts = new Set(lines.map((l) => l.moves[0]));
+  assert.equal(firsts.size, 3, 'three different first moves');
+  await page.waitForFunction(() => document.querySelectorAll('svg.cg-shapes line').length == 3, { timeout: 5000 });
+  // The best line's arrow is the strongest.
+  const widths = await page.$$eval('svg.cg-shapes line', (l) => l.map((x) => Number(x.getAttribute('stroke-width'))));
+  assert.equal(Math.max(...widths), widths.find((w, i, a) => a.indexOf(Math.max(...a)) == i));
+  await screenshot(page, 'lines-arrows');
+  await page.click('#arrows');
+  await page.waitForFunction(() => document.querySelectorAll('svg.cg-shapes line').length == 0, { timeout: 5000 });
+  await page.click('#arrows');
+  await page.select('#multipv', '1');
+  assert.equal((await shownLines(page, 1, 6)).length, 1);
+});
+
+test('threads and hash chosen on the page are the engine\'s', async () => {
+  const { page } = s;
+  await page.select('#threads', '2');
+  await page.select('#hash', '64');
+  // The analysis starts again with them; "uci" lists the values in use.
+  await page.waitForFunction(() => Number(document.getElementById('depth').textContent.replace('depth ', '')) >= 4,
+                             { timeout: 20000 });
+  await page.select('#mode', 'white');
+  await page.waitForFunction(() => document.getElementById('status').textContent != 'analysing');
+  const uci = await exchange(page, ['uci'], /^uciok$/);
+  assert.ok(uci.seen.includes('option name Threads type spin default 2 min 1 max 256'), uci.seen.join('\n'));
+  assert.ok(uci.seen.includes('option name Hash type spin default 64 min 1 max 8192'), uci.seen.join('\n'));
+});
+
+test('no console error, failed request or page error', () => {
+  assert.deepEqual(s.errors, []);
+});

@@ -1,0 +1,81 @@
+// The game as a tree, as a player steps through it: moves in the list
+// clicked, the arrow keys, Home and End, a move from an earlier position
+// kept as a variation, take back keeping board and list together.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, screenshot, move, text, fen } from './harness.mjs';
+
+let s;
+before(async () => { s = await openPage(); });
+after(async () => { await s?.close(); });
+
+const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+const AFTER_E4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1';
+
+async function play(page, m) {
+  const before = await fen(page);
+  await move(page, m);
+  await page.waitForFunction((b) => document.getElementById('fen').value != b, { timeout: 5000 }, before);
+}
+const current = (page) => text(page, '#moves .current').catch(() => null);
+
+test('moves in the list are clicked and stepped through with the keys', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.click('#new');
+  for (const m of ['e2e4', 'e7e5', 'g1f3', 'b8c6']) await play(page, m);
+  assert.equal(await text(page, '#moves'), '1. e4 e5 2. Nf3 Nc6');
+  const items = await page.$$('#moves .move');
+  await items[0].click();
+  assert.equal(await fen(page), AFTER_E4);
+  assert.equal(await current(page), '1. e4');
+  const keys = [['ArrowRight', 'e5'], ['ArrowRight', '2. Nf3'], ['ArrowLeft', 'e5'], ['End', 'Nc6'],
+                ['ArrowRight', 'Nc6'], ['Home', null], ['ArrowLeft', null], ['ArrowRight', '1. e4']];
+  for (const [key, want] of keys) {
+    await page.keyboard.press(key);
+    assert.equal(await current(page), want, key);
+  }
+  await page.keyboard.press('Home');
+  assert.equal(await fen(page), START);
+  // The buttons under the board do the same.
+  await page.click('#last');
+  assert.equal(await current(page), 'Nc6');
+});
+
+test('a move from an earlier position starts a variation that is kept, and is stepped into', async () => {
+  const { page } = s;
+  await (await page.$$('#moves .move'))[0].click();  // after 1. e4
+  await play(page, 'c7c5');
+  await play(page, 'g1f3');
+  assert.equal(await text(page, '#moves'), '1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6');
+  assert.equal(await current(page), '2. Nf3');
+  assert.equal(await page.$eval('#moves .current', (el) => !!el.closest('.variation')), true);
+  // Back in the main line, the variation stays; End follows the main line.
+  await (await page.$$('#moves .move'))[1].click();
+  assert.equal(await current(page), 'e5');
+  await page.keyboard.press('End');
+  assert.equal(await current(page), 'Nc6');
+  assert.equal(await text(page, '#moves'), '1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6');
+  // A move played again from a position follows the one there.
+  await page.keyboard.press('Home');
+  await play(page, 'e2e4');
+  await play(page, 'c7c5');
+  assert.equal(await text(page, '#moves'), '1. e4 e5 (1... c5 2. Nf3) 2. Nf3 Nc6');
+  await screenshot(page, 'tree-variation');
+});
+
+test('take back removes the move shown, and board and list agree', async () => {
+  const { page } = s;
+  await page.keyboard.press('ArrowRight');  // 2. Nf3 of the variation
+  await page.click('#back');
+  assert.equal(await text(page, '#moves'), '1. e4 e5 (1... c5) 2. Nf3 Nc6');
+  assert.equal(await current(page), '1... c5');
+  assert.equal(await fen(page), 'rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2');
+  await page.click('#back');
+  assert.equal(await text(page, '#moves'), '1. e4 e5 2. Nf3 Nc6');
+  assert.equal(await fen(page), AFTER_E4);
+});
+
+test('no console error, failed request or page error', () => {
+  assert.deepEqual(s.errors, []);
+});
