@@ -75,6 +75,28 @@ says "$tmp/fen.pgn" ' 1\.\.\. a1=Q\+ '
 [ "$(grep -c '^\[SetUp "1"\]$' "$tmp/fen.pgn")" = 12 ] && ok "SetUp tag in all 12 games" ||
   fail "SetUp tag missing"
 
+# Scores (--scores): every move an engine chose gets the last score it
+# reported, from White's side; the opening's moves get none. The mate in one
+# is found at the first depth, whatever the clock; in the promotion game
+# Black is winning, so its scores are below zero or a mate by Black.
+printf '%s\n' '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1' '4k3/8/8/8/8/8/p7/4K3 b - - 0 1' \
+  >"$tmp/scores.epd"
+"$build/tools/selfplay" --games 4 --jobs 2 --max-plies 100 --scores --openings "$tmp/scores.epd" \
+  --pgn "$tmp/scores.pgn" >"$tmp/scores.txt" || { fail "games with --scores"; cat "$tmp/scores.txt"; }
+replays "$tmp/scores.pgn"
+says "$tmp/scores.pgn" ' 1\. Ra8# \{\[%eval #1\]\} \{White mates\} 1-0 '
+says "$tmp/scores.pgn" ' 1\.\.\. a1=Q\+ \{\[%eval (-[0-9]+\.[0-9]{2}|#-[0-9]+)\]\} '
+plies=$(($(moves <"$tmp/scores.pgn" | wc -l) - 4))
+evals=$(grep -v '^\[' "$tmp/scores.pgn" | tr '\n' ' ' | grep -Eo '\{\[%eval (-?[0-9]+\.[0-9]{2}|#-?[0-9]+)\]\}' | wc -l)
+[ "$plies" = "$evals" ] && ok "scores.pgn: a score after each of the $plies moves" ||
+  fail "scores.pgn: $evals scores for $plies moves"
+"$build/tools/selfplay" --games 2 --max-plies 10 --scores --pgn "$tmp/scores-start.pgn" \
+  >"$tmp/scores-start.txt" || { fail "games with --scores from the start"; cat "$tmp/scores-start.txt"; }
+says "$tmp/scores-start.pgn" '^ *1\. e4 e5 2\. Nf3 Nc6 3\. [^ {}]+ \{\[%eval -?[0-9]+\.[0-9]{2}\]\} '
+# Without --scores there is none.
+if grep -q '%eval' "$tmp/start.pgn" "$tmp/fen.pgn"; then fail "a score without --scores"
+else ok "no score without --scores"; fi
+
 # Chess960 games (--chess960): start positions by their usual numbers, from
 # the seed: 0 (BBQNNRKR) then 389 (QRBBNNKR, its field as KQkq) for seed 0,
 # 518 (the standard set-up) for seed 922. Castling is O-O and O-O-O in the PGN.

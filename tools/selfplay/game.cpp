@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "bitboard/zobrist.h"
@@ -18,6 +20,30 @@ struct Ponder {
   bool active = false;  // a "go ponder" runs
   bool thinking = false;  // a "go" on the game's clock runs
 };
+
+// The score of an "info" line as a PGN eval from White's side, us being the
+// side to move: pawns with two decimals ("-0.05"), or "#N" for a mate in N
+// moves ("#-N" when Black mates). Lines of a bound (lowerbound, upperbound)
+// and lines without a score leave *eval as it is.
+void read_eval(const std::string &line, int us, std::string *eval) {
+  if (line.rfind("info ", 0) != 0) return;
+  std::vector<std::string> w = split(line);
+  for (size_t i = 1; i + 2 < w.size(); i++) {
+    if (w[i] != "score" || (w[i + 1] != "cp" && w[i + 1] != "mate")) continue;
+    if (i + 3 < w.size() && (w[i + 3] == "lowerbound" || w[i + 3] == "upperbound")) return;
+    char *end;
+    long v = strtol(w[i + 2].c_str(), &end, 10);
+    if (*end || end == w[i + 2].c_str()) return;
+    if (us == BLACK) v = -v;
+    char t[32];
+    if (w[i + 1] == "mate")
+      snprintf(t, sizeof t, "#%ld", v);
+    else
+      snprintf(t, sizeof t, "%s%ld.%02ld", v < 0 ? "-" : "", std::labs(v) / 100, std::labs(v) % 100);
+    *eval = t;
+    return;
+  }
+}
 
 // The moves of the game until it ends by rule, by adjudication or by a
 // fault of the engine to move; how it ended is left in g.
@@ -47,15 +73,17 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
     finish(side == WHITE ? "0-1" : "1-0", termination,
            colour[side] + std::string("'s engine ") + what);
   };
-  auto play_text = [&](const std::vector<move> &legal, move m, const std::string &text) {
+  auto play_text = [&](const std::vector<move> &legal, move m, const std::string &text,
+                       const std::string &eval) {
     g->san.push_back(play_san(b, m, legal));
+    g->evals.push_back(eval);
     moves += (moves.empty() ? " moves " : " ") + text;
     keys.push_back(get_key(b));
   };
 
   for (const std::string &text : split(g->opening.moves)) {
     std::vector<move> legal = legal_moves(b);
-    play_text(legal, find_move(legal, text), text);
+    play_text(legal, find_move(legal, text), text, "");
   }
 
   for (;;) {
@@ -123,10 +151,12 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
       e.send("go " + clocks());
     }
     ponder[mover].thinking = true;
+    std::string eval;
     for (; r == Engine::LINE;) {
       // In slices, so that the pondering opponent's output is read meanwhile.
       r = e.read_line(&line, std::min(deadline, now_ms() + 20));
       if (r == Engine::LINE && line.rfind("bestmove ", 0) == 0) break;
+      if (r == Engine::LINE) read_eval(line, us, &eval);
       if (r == Engine::TIMEOUT && now_ms() < deadline) r = Engine::LINE;
       if (ponder[other].active) {
         Engine::Read o = engines[other].drain();
@@ -162,7 +192,7 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
     move chosen = find_move(legal, text);
     if (chosen == NoMove)
       return forfeit(us, "rules infraction", "played the illegal move \"" + text + "\"");
-    play_text(legal, chosen, text);
+    play_text(legal, chosen, text, eval);
     if (s.ponder && words.size() > 3 && words[2] == "ponder") {
       std::vector<move> replies = legal_moves(b);
       if (find_move(replies, words[3]) == NoMove)

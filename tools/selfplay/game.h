@@ -24,6 +24,10 @@ struct Game {
   std::string reason;                        // how it ended, for the report and the PGN
   std::string fault;                         // empty when the game was clean
   std::vector<std::string> san;
+  // For each ply of san: the last exact score its engine reported before
+  // the move, from White's side, as a PGN eval ("0.35", "#-3"); empty for
+  // the opening's plies and when no score came.
+  std::vector<std::string> evals;
   int ponders = 0, hits = 0;  // "go ponder" searches, and those ended by a ponderhit
   int first_move = 1;  // full-move number of the first ply
   bool black_first = false;

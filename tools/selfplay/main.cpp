@@ -6,7 +6,7 @@
 //   selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]
 //            [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]
 //            [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]
-//            [--option2 NAME=VALUE] [--chess960]
+//            [--option2 NAME=VALUE] [--chess960] [--scores]
 //
 // Both engines default to the quillfeint next to the tools directory. Game
 // pairs share an opening with colours swapped: a fixed line, then random
@@ -22,7 +22,9 @@
 // Chess960 (castling written as the king onto its own rook), and each pair
 // starts from another of the 960 start positions, its castling field as
 // the rooks' files (HAha) for one pair and KQkq for the next; --openings
-// positions are read as Chess960 ones.
+// positions are read as Chess960 ones. With --scores each engine move in
+// the PGN is followed by the last score its engine reported for it, from
+// White's side: {[%eval 0.35]} in pawns, {[%eval #-3]} for a mate.
 //
 // The parts: settings.cpp (the command line), engine.cpp (an engine process
 // behind pipes), openings.cpp (where each pair starts), rules.cpp and

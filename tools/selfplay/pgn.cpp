@@ -54,6 +54,11 @@ void write_pgn_game(FILE *f, const Game &g, const Settings &s, const std::string
     if (white) text += std::to_string(number) + ". ";
     else if (i == 0) text += std::to_string(number) + "... ";
     text += g.san[i] + " ";
+    if (s.scores && !g.evals[i].empty()) {
+      text += "{[%eval ";
+      text += g.evals[i];
+      text += "]} ";
+    }
     if (!white) number++;
     white = !white;
   }

@@ -10,7 +10,7 @@ const char Usage[] =
     "usage: selfplay [--games N] [--time MS] [--inc MS] [--engine1 PATH] [--engine2 PATH]\n"
     "                [--jobs J] [--pgn FILE] [--openings FILE] [--seed S] [--margin MS]\n"
     "                [--hash MB] [--max-plies P] [--ponder] [--option1 NAME=VALUE]\n"
-    "                [--option2 NAME=VALUE] [--chess960]\n";
+    "                [--option2 NAME=VALUE] [--chess960] [--scores]\n";
 
 bool parse_args(int argc, char **argv, Settings *s) {
   for (int i = 1; i < argc; i++) {
@@ -21,6 +21,10 @@ bool parse_args(int argc, char **argv, Settings *s) {
     }
     if (a == "--chess960") {
       s->chess960 = true;
+      continue;
+    }
+    if (a == "--scores") {
+      s->scores = true;
       continue;
     }
     if (i + 1 >= argc) {

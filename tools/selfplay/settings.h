@@ -19,6 +19,7 @@ struct Settings {
   int max_plies = 600;  // a longer game is adjudicated a draw
   bool ponder = false;
   bool chess960 = false;
+  bool scores = false;  // each engine move's reported score in the PGN
   std::vector<std::string> options[2];  // NAME=VALUE, for engine1 and engine2
 };
 
