@@ -246,8 +246,7 @@ TEST_F(Analysis, AnalysisModeLinesCarryEveryFieldAndTheSearchsOwnLine) {
   static const std::regex totals_re(
       "info depth ([0-9]+) seldepth ([0-9]+) nodes ([0-9]+) nps [0-9]+ hashfull ([0-9]+) time [0-9]+");
   for (const auto &c : cases) {
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
+    ASSERT_TRUE(fresh_engine());
     e.send_lines({"setoption name Verbose value false", "setoption name UCI_AnalyseMode value true",
                   "setoption name MultiPV value " + std::to_string(c.multipv), "position " + c.position,
                   "go depth " + std::to_string(c.depth)});

@@ -16,11 +16,11 @@ using qf_test::prefix;
 using qf_test::run_exchanges;
 using qf_test::Skip;
 
+class SyzygyOptions : public qf_test::EngineTest {};
+
 const std::string Found = "info string found 8 WDL and 7 DTZ tablebases, up to 4 pieces";
 
-TEST(SyzygyOptions, PathsAreOpenedClosedAndNamedWhenBroken) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(SyzygyOptions, PathsAreOpenedClosedAndNamedWhenBroken) {
   std::string long_path = "/" + std::string(10000, 'q');
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}},
@@ -36,16 +36,12 @@ TEST(SyzygyOptions, PathsAreOpenedClosedAndNamedWhenBroken) {
       {{"position fen 8/8/8/8/8/8/k7/6KR w - - 0 1", "go depth 3"},
        {prefix("info score cp "), prefix("bestmove ")}, Skip},
   }));
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // A won ending: every line shows a tablebase win and the probes made; the
 // move played keeps the win (the search alone plays Kc5, which draws). The
 // tables keep one move only, so the search ends after its first depth.
-TEST(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
-  EngineProcess e;
-  ASSERT_TRUE(e.expect_banner());
+TEST_F(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}},
       {{"setoption name Threads value 4", "position fen 5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1",
@@ -62,8 +58,6 @@ TEST(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
   }
   EXPECT_EQ(scores, 1);
   EXPECT_EQ(seen.back(), "bestmove c3c4");
-  e.send("quit");
-  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 std::string last_line(const std::vector<std::string> &lines) {
