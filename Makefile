@@ -15,7 +15,7 @@ TSAN_DIR ?= build-tsan
 # The tests that search, with one thread and with several, in process and
 # through the engine; the memory-size tests of the hash table do not fit the
 # sanitizer's own use of memory.
-TSAN_TESTS ?= ^(Threads|ThreadsTest|SearchTest|NodeTest|Analysis|DuringSearch|GoProcess|GoInProcess|TablebaseThreads|TablebaseSearch)\.
+TSAN_TESTS ?= ^(Threads|ThreadsTest|SearchTest|NodeTest|Analysis|Answer|DuringSearch|GoProcess|GoInProcess|TablebaseThreads|TablebaseSearch)\.
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Looked up when CMake is run, after the packages step may have installed ninja.

@@ -14,8 +14,10 @@ struct SearchControl {
   // Set by "stop", a limit or the root policy; every worker unwinds. Read on
   // every move of every node, so relaxed: nothing else is published with it.
   std::atomic<bool> stop{false};
-  // Set once the main worker has completed its first iteration, and so has
-  // a move to answer: before that a helper never stops the search.
+  // Set once the main worker has a move to answer: the first line of its
+  // first iteration has completed (with several lines, every line of it).
+  // Before that a helper never stops the search, nor a limit one of several
+  // lines.
   std::atomic<bool> main_has_move{false};
   uint64_t node_limit = 0;   // nodes of all workers; 0 = none
   int64_t start_clock = 0;   // monotonic wall clock, milliseconds
@@ -46,8 +48,9 @@ inline void stop_search() { Control.stop.store(true, std::memory_order_relaxed);
 int64_t now_ms();
 
 // Run by every 1024th node of the main worker: the node limit (over all
-// workers), then the time limit, stop the search; otherwise the poll (when
-// set) serves waiting input.
+// workers), then the time limit, stop the search (with several lines, not
+// before the main worker has a move); otherwise the poll (when set) serves
+// waiting input.
 void check_limits(const SearchWorker *main);
 
 // A helper that finds the node limit reached stops the search, but not

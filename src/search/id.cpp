@@ -141,6 +141,31 @@ void keep_root_pv(SearchWorker *w, int line) {
   w->root_pv_count = std::max(w->root_pv_count, line + 1);
 }
 
+// Best first; a later line may have come out better than an earlier one.
+void sort_lines(RootLine *found, int count) {
+  std::stable_sort(found, found + count, [](const RootLine &a, const RootLine &b) { return a.score > b.score; });
+}
+
+// A depth of several lines cut short once its first done lines had
+// completed (done >= 1). At depth 1 they are all the search has: they become
+// the depth's lines, best first, reported and kept. Deeper, the lines of the
+// depth before stay as shown unless the cut depth's best completed line
+// starts with another move than shown, the move of the last line 1: that line
+// is then reported as line 1. Returns the first move of the last line 1
+// reported, the move to play.
+move end_cut_depth(SearchWorker *w, RootLine *found, int done, int d, move shown) {
+  sort_lines(found, done);
+  if (d == 1) {
+    for (int line = 0; line < done; line++)
+      report(w, found[line].score, d, line + 1, found[line].m, true, nullptr);
+    std::copy(found, found + done, w->lines);
+    w->line_count = done;
+  } else if (!(found[0].m == shown)) {
+    report(w, found[0].score, d, 1, found[0].m, true, nullptr);
+  }
+  return found[0].m;
+}
+
 bool mate_found(int score) {
   return Control.mate > 0 && score > MATE_BOUND - 1 && mate_in_moves(score) <= Control.mate;
 }
@@ -186,7 +211,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
     for (int line = 0; line < lines; line++) {
       // Line 1 searches every allowed move; each next one leaves out the
       // moves of the lines before it.
-      if (line > 0) set_root_moves(w, allowed, allowed_count, found, line);
+      if (lines > 1) set_root_moves(w, allowed, line > 0 || restricted ? allowed_count : 0, found, line);
       int &alpha = window[line].alpha, &beta = window[line].beta;
       int delta = 16;
       int s;
@@ -198,7 +223,6 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
             alpha = s - delta;
             beta = s + delta;
           }
-          if (search_stopped() && d > 1) return best;
           break;
         }
         if (main) Control.time_clock = limits->max_time;
@@ -211,30 +235,36 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
           beta += delta;
         delta += delta / 2;
         if (!search_stopped()) continue;
-        if (d > 1) return best;
         break;
       }
-      // A later line cut short at depth 1 may have no move yet.
-      if (line > 0 && search_stopped()) return best;
+      // A pass cut short leaves no trace, but for the first line of depth 1,
+      // whose move is the search's answer when it has no other.
+      if (search_stopped() && (d > 1 || line > 0))
+        return line > 0 ? end_cut_depth(w, found, line, d, best) : best;
       found[line] = RootLine{w->stack[0].best, s};
       if (w->collect_pv) keep_root_pv(w, line);
       if (line > 0) continue;
-      if (main && lines == 1) report(w, s, d, 0, found[0].m, restricted, &miss);
-      best = found[0].m;
       w->depth_done = d;
+      if (lines > 1) {
+        // Only depth 1's first line gets here cut short.
+        if (search_stopped()) return end_cut_depth(w, found, 1, d, best);
+        continue;
+      }
+      if (main) report(w, s, d, 0, found[0].m, restricted, &miss);
+      best = found[0].m;
       if (main) Control.main_has_move.store(true, std::memory_order_relaxed);
       if (search_stopped()) {
-        if (main && lines == 1) w->lines[0] = found[0], w->line_count = 1;
+        if (main) w->lines[0] = found[0], w->line_count = 1;
         return best;
       }
     }
     if (lines > 1) {
-      // Best first; a later line may have come out better than an earlier one.
-      std::stable_sort(found, found + lines,
-                       [](const RootLine &a, const RootLine &b) { return a.score > b.score; });
+      sort_lines(found, lines);
       for (int line = 0; line < lines; line++)
         report(w, found[line].score, d, line + 1, found[line].m, true, nullptr);
       best = found[0].m;
+      // A search of several lines has a move to answer once all of depth 1's are in.
+      Control.main_has_move.store(true, std::memory_order_relaxed);
     }
     if (main) {
       std::copy(found, found + lines, w->lines);

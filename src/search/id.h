@@ -31,7 +31,10 @@ int clamp_depth(int depth);
 // line mates within Control.mate moves; it keeps the lines of its last
 // depth whose every line completed in w->lines and returns the best
 // move of the last completed iteration (of depth 1 even when that was cut
-// short), NoMove only when the root has no legal move. A helper starts at a
+// short), NoMove only when the root has no legal move. With several lines
+// that is always the first move of the last line 1 reported: a cut depth
+// whose completed lines found another best move reports it as line 1. A
+// helper starts at a
 // depth of its own and searches until the search is stopped or its depth
 // runs out; its work reaches the main worker through the hash table.
 move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -17,14 +18,15 @@ using qf_test::prefix;
 
 class Answer : public qf_test::EngineTest {};
 
-// The score lines' shape at the defaults: the line number, then the first
-// move of the line.
-const std::regex ScoreLine("info (multipv ([0-9]+) )?score (cp|mate) -?[0-9]+ depth [0-9]+ nodes [0-9]+ "
+// The score lines' shape at the defaults: the line number, the depth, then
+// the first move of the line.
+const std::regex ScoreLine("info (multipv ([0-9]+) )?score (cp|mate) -?[0-9]+ depth ([0-9]+) nodes [0-9]+ "
                            "time [0-9]+ pv ?([a-h][1-8][a-h][1-8][nbrq]?)?.*");
 
 // What one search wrote up to its "bestmove".
 struct Reply {
   int score_lines = 0;
+  int depth_one_lines = 0;
   std::string last_first_line;  // first move of the last line numbered 1 (or unnumbered)
   std::string bestmove;
   std::vector<std::string> lines;
@@ -41,7 +43,8 @@ Reply read_answer(EngineProcess &e, std::vector<std::string> earlier = {}) {
     std::smatch m;
     if (!std::regex_match(l, m, ScoreLine)) continue;
     a.score_lines++;
-    if (!m[2].matched || m[2] == "1") a.last_first_line = m[4];
+    if (m[4] == "1") a.depth_one_lines++;
+    if (!m[2].matched || m[2] == "1") a.last_first_line = m[5];
   }
   if (!a.lines.empty()) {
     const std::string &b = a.lines.back();
@@ -94,6 +97,65 @@ TEST_F(Answer, SkillLevelKeepsToTheLimitsOfTheGoLine) {
     Reply a = read_answer(e, seen);
     EXPECT_GT(a.score_lines, 0) << dump(a);
     EXPECT_TRUE(std::regex_match(a.bestmove, std::regex("[a-h][1-8][a-h][1-8]"))) << dump(a);
+  }
+}
+
+// The positions of the exchanges that found the faults: the queen mates on
+// f7 at once; the rook mates on the back rank; the opening; a position of
+// many captures.
+const char *const QueenMates = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+const char *const BackRank = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// Several lines, a search cut short by its limit: "bestmove" is the first
+// move of the last line 1 written (a depth cut short after its first line
+// found another best move shows that line first), and depth 1 is complete
+// and written, all its lines, even when the helpers use up a node budget
+// before the main thread has finished it.
+TEST_F(Answer, CutMultiPVSearchesPlayTheLineTheyShowFirst) {
+  struct CutCase {
+    int threads, multipv;
+    const char *fen;
+    const char *go;
+    const char *must_play;  // when the position has one right answer
+  };
+  const CutCase cases[] = {
+      {1, 4, QueenMates, "go nodes 30000", "h5f7"},
+      {1, 4, QueenMates, "go movetime 150", "h5f7"},
+      {1, 4, QueenMates, "go nodes 30000 searchmoves h5h4 h5f7 c4f7 h5e2 h5f3", "h5f7"},
+      {1, 7, BackRank, "go nodes 30000", "d1d8"},
+      {1, 3, BackRank, "go nodes 5000", "d1d8"},
+      {1, 5, Kiwipete, "go nodes 120000", nullptr},
+      {1, 2, StartFen, "go nodes 30000", nullptr},
+      {1, 7, StartFen, "go movetime 40", nullptr},
+      {4, 4, QueenMates, "go nodes 30000", "h5f7"},
+      {4, 7, BackRank, "go nodes 30000", "d1d8"},
+      {4, 7, BackRank, "go movetime 150", "d1d8"},
+      {4, 7, BackRank, "go movetime 150", "d1d8"},
+      {4, 7, BackRank, "go movetime 150", "d1d8"},
+      {4, 2, Kiwipete, "go nodes 30000", nullptr},
+      {4, 3, Kiwipete, "go nodes 30000", nullptr},
+      {4, 5, Kiwipete, "go nodes 30000", nullptr},
+      {4, 5, StartFen, "go nodes 30000", nullptr},
+      {4, 4, StartFen, "go movetime 40", nullptr},
+      {4, 4, Kiwipete, "go nodes 1", nullptr},
+  };
+  e.send("setoption name Verbose value false");
+  for (const CutCase &c : cases) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, MultiPV " + std::to_string(c.multipv) + ", " +
+                 c.fen + ", " + c.go);
+    e.send_lines({"setoption name Threads value " + std::to_string(c.threads),
+                  "setoption name MultiPV value " + std::to_string(c.multipv), "ucinewgame",
+                  std::string("position fen ") + c.fen, c.go});
+    Reply a = read_answer(e);
+    ASSERT_GT(a.score_lines, 0) << "no score before bestmove" << dump(a);
+    EXPECT_EQ(a.bestmove, a.last_first_line) << dump(a);
+    if (c.must_play) {
+      EXPECT_EQ(a.bestmove, c.must_play) << dump(a);
+    }
+    // Every line of depth 1: each position has more legal moves than lines,
+    // and searchmoves gives five.
+    EXPECT_EQ(a.depth_one_lines, c.multipv) << dump(a);
   }
 }
 
