@@ -1,6 +1,6 @@
 #include "eval/eval.h"
 #include "frontend/command_line.h"
-#include "frontend/report.h"
+#include "frontend/info_lines.h"
 #include "frontend/uci.h"
 #include "search/control.h"
 

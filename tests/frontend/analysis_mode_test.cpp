@@ -11,7 +11,7 @@
 #include "frontend/bench.h"
 #include "frontend/mode_hash.h"
 #include "frontend/options.h"
-#include "frontend/report.h"
+#include "frontend/info_lines.h"
 #include "movegen/notation.h"
 #include "search/control.h"
 #include "search/report.h"

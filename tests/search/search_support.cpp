@@ -9,7 +9,7 @@
 #include "eval/eval.h"
 #include "eval/kpk.h"
 #include "core/psq.h"
-#include "frontend/report.h"
+#include "frontend/info_lines.h"
 #include "search/control.h"
 #include "search/tt.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/report.h"
+#include "frontend/info_lines.h"
 
 #include <algorithm>
 #include <cstdarg>
