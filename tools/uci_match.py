@@ -4,6 +4,7 @@ records, for every move, the score the mover reported, the move number and
 the material left, so that the games can serve both as a strength match and
 as data for the win/draw/loss model.
 
+  uci_match.py --summary FILE.jsonl ...     (the totals of games already played)
   uci_match.py --engine1 CMD --engine2 CMD [--option1 NAME=VALUE ...]
                [--option2 NAME=VALUE ...] [--games N] [--jobs J]
                [--tc BASE+INC] [--nodes1 N] [--nodes2 N] [--plies P]
@@ -165,7 +166,22 @@ def play_game(args, opening, e1_white, p1, p2):
             'opening': opening, 'moves': moves}
 
 
+def summary(files):
+    w = d = l = 0
+    for f in files:
+        for line in open(f):
+            points = json.loads(line)['e1_points']
+            w, d, l = w + (points == 1), d + (points == 0.5), l + (points == 0)
+    n = w + d + l
+    e, m = elo_margin(w, d, l)
+    print('%d games, +%d =%d -%d, score %.1f%%, elo %+.0f +- %.0f' %
+          (n, w, d, l, 100 * (w + d / 2) / max(n, 1), e, m))
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == '--summary':
+        summary(sys.argv[2:])
+        return
     ap = argparse.ArgumentParser()
     ap.add_argument('--engine1', required=True)
     ap.add_argument('--engine2', required=True)

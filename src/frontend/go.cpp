@@ -16,6 +16,7 @@
 #include "search/control.h"
 #include "search/id.h"
 #include "search/skill.h"
+#include "search/strength.h"
 #include "search/worker.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -221,13 +222,21 @@ void cmd_go(const char *args) {
     Control.searchmoves_count = int(allowed.size());
     Control.mate = std::max(p.mate, 0);
     Control.analyse = AnalyseMode;
+    Control.show_wdl = ShowWDL;
+    // A strength in Elo is a node budget per move, and takes the place of
+    // the Skill Level.
+    uint64_t nodes = p.nodes;
+    if (LimitStrength) {
+      uint64_t budget = strength_nodes(Elo);
+      nodes = nodes == 0 ? budget : std::min(nodes, budget);
+    }
     // Below full strength: a shallower search over more lines, then a choice.
-    const bool weaker = SkillLevel < SKILL_MAX;
-    Control.multipv = std::max(MultiPV, skill_lines(SkillLevel));
+    const bool weaker = SkillLevel < SKILL_MAX && !LimitStrength;
+    Control.multipv = weaker ? std::max(MultiPV, skill_lines(SkillLevel)) : MultiPV;
     int depth = p.depth;
     if (weaker && (depth == 0 || depth > skill_depth(SkillLevel))) depth = skill_depth(SkillLevel);
 
-    best = think(&B, &limits, p.nodes, depth);
+    best = think(&B, &limits, nodes, depth);
     const SearchWorker *w = main_worker();
     if (weaker && w->line_count > 1) {
       int scores[MAX_ROOT_MOVES];
@@ -237,7 +246,7 @@ void cmd_go(const char *args) {
     Control.searchmoves_count = 0;
     Control.mate = 0;
     Control.multipv = 1;
-    Control.analyse = false;
+    Control.analyse = Control.show_wdl = false;
   }
   Pondered.searching = false;
   if (limits.hold) wait_for_release();

@@ -12,6 +12,7 @@
 #include "tablebase/tables.h"
 #include "search/control.h"
 #include "search/tb_search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -32,6 +33,9 @@ void on_syzygy_path(const char *);
 void on_syzygy_depth(const char *);
 void on_syzygy_rule(const char *) { TbUse.rule50 = option_get_bool("Syzygy50MoveRule"); }
 void on_syzygy_limit(const char *);
+void on_show_wdl(const char *) { ShowWDL = option_get_bool("UCI_ShowWDL"); }
+void on_limit_strength(const char *) { LimitStrength = option_get_bool("UCI_LimitStrength"); }
+void on_elo(const char *);
 
 }  // namespace
 
@@ -52,6 +56,9 @@ OptionRecord Option[] = {
     {"SyzygyProbeDepth", "1", "spin", "min 1 max 100", true, on_syzygy_depth},
     {"Syzygy50MoveRule", "true", "check", nullptr, true, on_syzygy_rule},
     {"SyzygyProbeLimit", "7", "spin", "min 0 max 7", true, on_syzygy_limit},
+    {"UCI_ShowWDL", "false", "check", nullptr, true, on_show_wdl},
+    {"UCI_LimitStrength", "false", "check", nullptr, false, on_limit_strength},
+    {"UCI_Elo", ELO_MIN_TEXT, "spin", "min " ELO_MIN_TEXT " max " ELO_MAX_TEXT, false, on_elo},
     {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
@@ -62,6 +69,9 @@ int MultiPV = 1;
 int SkillLevel = 20;
 bool Chess960 = false;
 bool AnalyseMode = false;
+bool ShowWDL = false;
+bool LimitStrength = false;
+int Elo = ELO_MIN;
 
 namespace {
 
@@ -87,6 +97,7 @@ void on_syzygy_limit(const char *) {
 
 void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }
 void on_skill(const char *) { SkillLevel = clamped_option("Skill Level", 0, 20); }
+void on_elo(const char *) { Elo = clamped_option("UCI_Elo", ELO_MIN, ELO_MAX); }
 
 // The board's castling moves follow the mode, so the command loop's board is
 // read again in the new one (its move history is lost; a GUI sends

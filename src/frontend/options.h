@@ -22,7 +22,8 @@ struct OptionRecord {
 
 // Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
 // Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, SyzygyPath,
-// SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit, then a record whose name is null. A button ("Clear Hash") has no value to keep:
+// SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit, UCI_ShowWDL,
+// UCI_LimitStrength, UCI_Elo, then a record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 
@@ -33,6 +34,9 @@ extern int MultiPV;         // root lines searched and reported, 1..256
 extern int SkillLevel;      // 0..20; 20 is full strength
 extern bool Chess960;       // UCI_Chess960: positions set up, castling written, as in Chess960
 extern bool AnalyseMode;    // UCI_AnalyseMode: score lines carry every field and the search's own line
+extern bool ShowWDL;        // UCI_ShowWDL: score lines carry "wdl <w> <d> <l>"
+extern bool LimitStrength;  // UCI_LimitStrength: play at the strength UCI_Elo names
+extern int Elo;             // UCI_Elo, ELO_MIN..ELO_MAX
 
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 8192;

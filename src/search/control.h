@@ -26,6 +26,7 @@ struct SearchControl {
   int multipv = 1;           // root lines searched and reported per depth, best first
   int mate = 0;              // stop once a mate in at most this many moves is found; 0 = none
   bool analyse = false;      // analysis mode: the main worker keeps its own line and seldepth
+  bool show_wdl = false;     // score lines carry the win/draw/loss estimate
   // The root moves the search may take ("searchmoves"); all when count is 0.
   // Each must be legal at the root.
   move searchmoves[256];

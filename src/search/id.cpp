@@ -12,6 +12,7 @@
 #include "search/tb_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "search/wdl.h"
 #include "search/worker.h"
 
 namespace {
@@ -30,6 +31,14 @@ void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
   r->seldepth = w->seldepth;
   r->nps = r->nodes * 1000 / uint64_t(std::max<int64_t>(r->time, 1));
   r->hashfull = tt_hashfull();
+}
+
+// With UCI_ShowWDL, the model's estimate of the score, unless the line
+// already has one (a tablebase result's).
+void add_wdl(const SearchWorker *w, SearchReport *r) {
+  if (!Control.show_wdl || r->has_wdl) return;
+  r->has_wdl = true;
+  wdl_of(r->score, wdl_material(&w->board), r->wdl);
 }
 
 // The search's own line of the root line that starts with m at this depth,
@@ -61,6 +70,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
     r.length = from_move ? score_line_after(&w->board, s, best, r.line)
                          : score_line(&w->board, s, best, miss, r.line);
   }
+  add_wdl(w, &r);
   send(r);
 }
 
@@ -73,6 +83,7 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   r.kind = ReportKind::Score;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(w);
+  r.tbhits = searched_tbhits(w);
   r.multipv = multipv;
   r.score = s;
   r.depth = d;
@@ -82,6 +93,7 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   const move *pv = fresh ? w->pv.line[0] : line < w->root_pv_count ? w->root_pv[line].line : nullptr;
   int n = fresh ? w->pv.length[0] : line < w->root_pv_count ? w->root_pv[line].length : 0;
   r.length = own_line(&w->board, s, pv, n, r.line);
+  add_wdl(w, &r);
   send(r);
 }
 

@@ -290,4 +290,77 @@ TEST_F(Analysis, AnalysisModeLinesCarryEveryFieldAndTheSearchsOwnLine) {
   }
 }
 
+// UCI_ShowWDL: every score line gives win, draw and loss after the score,
+// adding up to 1000, in both modes; a mate for the side to move is certain.
+TEST_F(Analysis, ShowWdlGivesTheEstimateAfterTheScore) {
+  struct {
+    std::string position;
+    bool analyse;
+    const char *mate_wdl;  // the last line's, when the search ends in a mate; else null
+  } cases[] = {
+      {"fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13", false, nullptr},
+      {"fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13", true, nullptr},
+      {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", false, "1000 0 0"},
+      {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", true, "1000 0 0"},
+      {"fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1 moves d5f6", false, "0 0 1000"},
+  };
+  static const std::regex wdl_re(" score (cp|mate) -?[0-9]+ wdl ([0-9]+) ([0-9]+) ([0-9]+) ");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.position);
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    e.send_lines({"setoption name Verbose value false", "setoption name UCI_ShowWDL value true",
+                  std::string("setoption name UCI_AnalyseMode value ") + (c.analyse ? "true" : "false"),
+                  "position " + c.position, "go depth 7"});
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+    std::string last;
+    int lines = 0;
+    for (const std::string &l : seen) {
+      if (l.find(" pv ") == std::string::npos) continue;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(l, m, wdl_re)) << l;
+      EXPECT_EQ(std::stoi(m[2]) + std::stoi(m[3]) + std::stoi(m[4]), 1000) << l;
+      last = std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]);
+      lines++;
+    }
+    EXPECT_GE(lines, 1);  // the mated side has one reply: one depth
+    if (c.mate_wdl) EXPECT_EQ(last, c.mate_wdl);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
+// UCI_LimitStrength: the rating's node budget bounds every move however
+// long the clock (1024 nodes at the bottom of the range, a few more past the
+// check every 1024 nodes), a higher rating searches more, and the Skill
+// Level is not used meanwhile (its shallow depth would cut the search).
+TEST_F(Analysis, LimitStrengthSearchesTheRatingsBudget) {
+  EngineProcess e;
+  ASSERT_TRUE(e.expect_banner());
+  auto last_nodes = [&](const std::vector<std::string> &setup) {
+    e.send_lines(setup);
+    e.send_lines({"position fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13",
+                  "go wtime 600000 btime 600000"});
+    std::vector<std::string> seen;
+    EXPECT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+    static const std::regex nodes_re(" depth ([0-9]+) nodes ([0-9]+) ");
+    unsigned long long nodes = 0;
+    for (const std::string &l : seen) {
+      std::smatch m;
+      if (std::regex_search(l, m, nodes_re)) nodes = std::stoull(m[2]);
+    }
+    return nodes;
+  };
+  unsigned long long low = last_nodes({"setoption name UCI_LimitStrength value true",
+                                       "setoption name UCI_Elo value 1000"});
+  EXPECT_GT(low, 0u);
+  EXPECT_LE(low, 1024u + 1024u);
+  unsigned long long mid = last_nodes({"setoption name UCI_Elo value 2000", "setoption name Skill Level value 0"});
+  EXPECT_GT(mid, 20000u);
+  EXPECT_LE(mid, 90000u + 1024u);
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 }  // namespace
