@@ -241,8 +241,11 @@ void cmd_go(const char *args) {
     if (weaker && w->line_count > 1) {
       int scores[MAX_ROOT_MOVES];
       for (int i = 0; i < w->line_count; i++) scores[i] = w->lines[i].score;
-      best = w->lines[skill_pick(scores, w->line_count, SkillLevel, &SkillState)].m;
+      int pick = skill_pick(scores, w->line_count, SkillLevel, &SkillState);
+      best = w->lines[pick].m;
+      report_played_line(main_worker(), pick);
     }
+    if (Control.analyse) report_totals(w);
     Control.searchmoves_count = 0;
     Control.mate = 0;
     Control.multipv = 1;

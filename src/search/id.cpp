@@ -128,6 +128,11 @@ void report_totals(const SearchWorker *main) {
   send(r);
 }
 
+void report_played_line(SearchWorker *w, int i) {
+  const RootLine &l = w->lines[i];
+  report(w, l.score, l.depth, 1, l.m, true, nullptr);
+}
+
 int clamp_depth(int depth) {
   return depth == 0 ? MaxDepth : depth < 1 ? 1 : depth > MaxDepth ? MaxDepth : depth;
 }
@@ -253,7 +258,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       // whose move is the search's answer when it has no other.
       if (search_stopped() && (d > 1 || line > 0))
         return line > 0 ? end_cut_depth(w, found, line, d, best) : best;
-      found[line] = RootLine{w->stack[0].best, s};
+      found[line] = RootLine{w->stack[0].best, s, d};
       if (w->collect_pv) keep_root_pv(w, line);
       if (line > 0) continue;
       w->depth_done = d;

@@ -41,5 +41,11 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
 
 // Analysis mode: the last line of a search, its totals (the deepest
 // completed iteration, the main worker's selective depth, all threads' nodes
-// and speed, the table's use, the time), sent once every worker has stopped.
+// and speed, the table's use, the time); sent by "go" once every worker has
+// stopped and the move is chosen.
 void report_totals(const SearchWorker *main);
+
+// Sends line i of the main worker's last lines (w->lines) again as line 1,
+// "info multipv 1 ...": after a weaker level's choice the last line 1
+// shown is the one it plays.
+void report_played_line(SearchWorker *w, int i);

@@ -174,6 +174,5 @@ move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, i
     std::unique_lock<std::mutex> hold(Workers.mutex);
     Workers.done.wait(hold, [] { return Workers.running == 0; });
   }
-  if (Control.analyse) report_totals(main);
   return best;
 }

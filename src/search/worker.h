@@ -22,6 +22,7 @@ struct SearchInfo {
 struct RootLine {
   move m;
   int score;
+  int depth;  // the iteration that found it
 };
 
 constexpr int MAX_ROOT_MOVES = 256;

@@ -28,8 +28,7 @@ std::vector<std::string> node_counts(const std::string &out) {
 }
 
 // The sixteen bench positions at depth 9 take the same nodes, line for line,
-// whether the main worker keeps its own line or not; only the analysis run
-// writes the totals line.
+// whether the main worker keeps its own line or not.
 TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
   init_tables();
   Control.report = print_report;
@@ -50,22 +49,8 @@ TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
   tt_free();
   EXPECT_EQ(total[0], total[1]);
   std::vector<std::string> plain = node_counts(out[0]), full = node_counts(out[1]);
-  // Each analysis search ends with a totals line of the last line's nodes.
-  std::vector<std::string> without_totals;
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = out[1].find('\n', at)) != std::string::npos; at = end + 1)
-    lines.push_back(out[1].substr(at, end - at));
-  int totals = 0;
-  for (const std::string &l : lines) {
-    if (l.find(" pv") == std::string::npos && l.find(" nodes ") != std::string::npos) {
-      totals++;
-      continue;
-    }
-    std::vector<std::string> n = node_counts(l);
-    without_totals.insert(without_totals.end(), n.begin(), n.end());
-  }
-  EXPECT_EQ(totals, 16);
-  EXPECT_EQ(plain, without_totals);
+  EXPECT_EQ(plain, full);
+  EXPECT_NE(out[0], out[1]) << "the analysis run wrote its own lines";
   EXPECT_GT(plain.size(), 16u * 8);
 }
 

@@ -363,4 +363,41 @@ TEST_F(Analysis, LimitStrengthSearchesTheRatingsBudget) {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+// Below full strength the last line 1 before "bestmove" is the line the
+// level plays: over a few searches at level 0 (a 240-centipawn margin over
+// four lines) it is often not the best line of the depth, and it is always
+// the move played, in analysis mode too (where the totals come after it).
+TEST_F(Analysis, SkillLevelShowsTheLineItPlays) {
+  for (bool analyse : {false, true}) {
+    SCOPED_TRACE(analyse ? "analysis mode" : "default mode");
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    e.send_lines({"setoption name Verbose value false", "setoption name Skill Level value 0",
+                  std::string("setoption name UCI_AnalyseMode value ") + (analyse ? "true" : "false")});
+    static const std::regex line1(" multipv 1 score (cp|mate) (-?[0-9]+) .* pv ([a-h][1-8][a-h][1-8][nbrq]?)");
+    int not_best = 0;
+    for (int run = 0; run < 12; run++) {
+      e.send_lines({"position startpos moves e2e4 e7e5", "go depth 3"});
+      std::vector<std::string> seen;
+      ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+      // The last depth writes its best line 1 first, then the played one.
+      std::string shown;
+      int shown_score = 0, best_score = 0;
+      for (const std::string &l : seen) {
+        std::smatch m;
+        if (!std::regex_search(l, m, line1)) continue;
+        best_score = shown_score;
+        shown = m[3];
+        shown_score = std::stoi(m[2]);
+      }
+      EXPECT_EQ(seen.back(), "bestmove " + shown);
+      if (analyse) EXPECT_EQ(seen[seen.size() - 2].find(" pv "), std::string::npos) << "totals last";
+      not_best += shown_score < best_score;
+    }
+    EXPECT_GT(not_best, 0) << "the level always played the best line";
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
 }  // namespace
