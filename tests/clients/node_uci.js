@@ -28,6 +28,14 @@ test('the handshake gives the id and the options', () => {
     'Skill Level': { type: 'spin', default: 20, min: 0, max: 20 },
     'Clear Hash': { type: 'button' },
     UCI_Chess960: { type: 'check', default: false },
+    UCI_AnalyseMode: { type: 'check', default: false },
+    SyzygyPath: { type: 'string', default: '<empty>' },
+    SyzygyProbeDepth: { type: 'spin', default: 1, min: 1, max: 100 },
+    Syzygy50MoveRule: { type: 'check', default: true },
+    SyzygyProbeLimit: { type: 'spin', default: 7, min: 0, max: 7 },
+    UCI_ShowWDL: { type: 'check', default: false },
+    UCI_LimitStrength: { type: 'check', default: false },
+    UCI_Elo: { type: 'spin', default: 1500, min: 1500, max: 2300 },
   })
 })
 
