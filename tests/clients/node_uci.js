@@ -1,12 +1,13 @@
 // The engine driven by the node-uci client library, as a Node.js program
-// would: identity and options from the handshake, "Hash" set and listed
-// back, "go" on the clock in set positions, MultiPV and searchmoves,
-// pondering ended by "ponderhit" and by "stop", and an infinite search ended
-// by "stop".
+// would: identity and options from the handshake (the options those of the
+// README's table), "Hash" set and listed back, "go" on the clock in set
+// positions, MultiPV and searchmoves, pondering ended by "ponderhit" and by
+// "stop", and an infinite search ended by "stop".
 //   NODE_PATH=<dir with node_modules/node-uci> node tests/clients/node_uci.js path/to/quillfeint
 'use strict'
 const { test, before, after } = require('node:test')
 const assert = require('node:assert/strict')
+const fs = require('node:fs')
 const path = require('node:path')
 const { Engine } = require('node-uci')
 
@@ -14,29 +15,35 @@ const engine = new Engine(path.resolve(process.argv[2] || 'build/quillfeint'))
 before(() => engine.init())
 after(() => engine.quit())
 
+// The options as the README's table of options states them: a row
+// "| `Name` | type [min..max] | default | meaning |" each.
+function readmeOptions() {
+  const text = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8')
+  const row = /^\| `([^`]+)` \| (spin|check|button|string|combo)(?: (-?\d+)\.\.(-?\d+))? \|([^|]*)\|/
+  const options = {}
+  for (const line of text.split('\n')) {
+    const m = row.exec(line)
+    if (!m) continue
+    const [, name, type, min, max, written] = m
+    const value = written.trim().replace(/`/g, '')
+    const option = { type }
+    if (type === 'spin') Object.assign(option, { default: Number(value), min: Number(min), max: Number(max) })
+    else if (type === 'check') option.default = value === 'true'
+    else if (type !== 'button') option.default = value
+    options[name] = option
+  }
+  return options
+}
+
+// Every option the engine lists, read by the library, is the one the README
+// documents, with its type, range and default, and there is no other.
 test('the handshake gives the id and the options', () => {
   assert.equal(engine.id.name, 'Quillfeint 3.7.1')
   assert.ok(engine.id.author)
-  assert.deepEqual(Object.fromEntries(engine.options), {
-    Hash: { type: 'spin', default: 32, min: 1, max: 8192 },
-    Threads: { type: 'spin', default: 1, min: 1, max: 256 },
-    Verbose: { type: 'check', default: true },
-    AutoClearHash: { type: 'check', default: false },
-    TimeBuffer: { type: 'spin', default: 100, min: 0, max: 5000 },
-    Ponder: { type: 'check', default: false },
-    MultiPV: { type: 'spin', default: 1, min: 1, max: 256 },
-    'Skill Level': { type: 'spin', default: 20, min: 0, max: 20 },
-    'Clear Hash': { type: 'button' },
-    UCI_Chess960: { type: 'check', default: false },
-    UCI_AnalyseMode: { type: 'check', default: false },
-    SyzygyPath: { type: 'string', default: '<empty>' },
-    SyzygyProbeDepth: { type: 'spin', default: 1, min: 1, max: 100 },
-    Syzygy50MoveRule: { type: 'check', default: true },
-    SyzygyProbeLimit: { type: 'spin', default: 7, min: 0, max: 7 },
-    UCI_ShowWDL: { type: 'check', default: false },
-    UCI_LimitStrength: { type: 'check', default: false },
-    UCI_Elo: { type: 'spin', default: 1500, min: 1500, max: 2300 },
-  })
+  const documented = readmeOptions()
+  for (const name of ['Hash', 'Threads', 'Ponder', 'MultiPV', 'Clear Hash', 'UCI_Chess960'])
+    assert.ok(name in documented, `the README's table has no ${name}: is its row format read right?`)
+  assert.deepEqual(Object.fromEntries(engine.options), documented)
 })
 
 test('Hash is set, and "uci" lists the new value', async () => {
