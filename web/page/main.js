@@ -536,6 +536,8 @@ setInterval(() => {
 $('pgn-load').addEventListener('click', () => loadPgn($('pgn-text').value));
 $('pgn-file').addEventListener('change', async () => {
   const file = $('pgn-file').files[0];
+  // Emptied, so that the same file can be opened again.
+  $('pgn-file').value = '';
   if (file) loadPgn(await file.text());
 });
 function loadPgn(text) {
