@@ -633,10 +633,16 @@ function finishReview() {
     const node = done[i + 1];
     node.nags = node.nags.filter((g) => !ours.has(g));
     if (!rv || !rv.mark) return;
+    // The move the engine chose itself is no mistake: what it lost, the
+    // search saw only one move deeper.
+    const better = done[i].reviewLine || [];
+    if (!better.length || better[0] == node.uci) {
+      rv.mark = null;
+      return;
+    }
     node.nags.push(NAGS[rv.mark]);
     // The engine's better move as a variation of the move played.
-    const better = done[i].reviewLine || [];
-    if (better.length && better[0] != node.uci) game.addVariation(node, better.slice(0, 6));
+    game.addVariation(node, better.slice(0, 6));
   });
   for (const n of done) delete n.reviewLine;
   const s = summary(reviews, turns);

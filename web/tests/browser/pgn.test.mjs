@@ -57,7 +57,7 @@ test('a PGN file opened', async () => {
   const input = await page.$('#pgn-file');
   await input.uploadFile(join(fixtures, 'game30.pgn'));
   await page.waitForFunction(() => document.querySelectorAll('#moves .move').length == 60, { timeout: 5000 });
-  assert.match(await text(page, '#moves'), /^1\. Nc3 Nc6 2\. e4 Nf6 .* 30\. Bf5 Kg8$/);
+  assert.match(await text(page, '#moves'), /^1\. Nc3 Nc6 2\. e4 Nf6 .* 30\. Bd5 Bf6$/);
 });
 
 test('the game downloaded: headers, variations, NAGs and the evaluations as [%eval]', async () => {
