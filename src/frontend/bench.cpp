@@ -13,6 +13,7 @@
 #include "search/control.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace {
 

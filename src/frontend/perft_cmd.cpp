@@ -7,6 +7,7 @@
 #include "frontend/numbers.h"
 #include "frontend/commands.h"
 #include "core/io.h"
+#include "core/work.h"
 #include "frontend/uci.h"
 #include "movegen/perft.h"
 
@@ -37,7 +38,7 @@ void cmd_perft(const char *args) {
   std::clock_t start = std::clock();
   uint64_t total = perft(&B, depth, 0);
   std::clock_t stop = std::clock();
-  if (perft_stopped) {
+  if (work_stopped()) {
     my_send("perft(): stopped, no total for depth %d\n", depth);
     return;
   }

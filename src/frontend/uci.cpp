@@ -10,8 +10,7 @@
 #include "core/io.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
-#include "movegen/perft.h"
-#include "search/control.h"
+#include "core/work.h"
 #include "search/tt.h"
 
 Board B;
@@ -51,7 +50,7 @@ bool do_setoption(const char *args) {
 }
 
 bool do_stop(const char *) {
-  stop_search();
+  stop_work();
   Released = true;
   return true;
 }
@@ -96,21 +95,11 @@ bool do_go(const char *args) {
   return run_busy(cmd_go, args);
 }
 
-// perft's poll: serves waiting input as a search's poll does; true once
-// "stop", "quit" or the end of input has arrived.
-bool perft_event() {
-  event();
-  return search_stopped();
-}
-
-// The count runs under the search's stop flag, which "stop" and the end of
-// the program set.
+// The count polls the input and stops as a search does: "stop" and the end
+// of the program set the work's stop flag.
 void perft_busy(const char *args) {
-  Control.stop.store(false, std::memory_order_relaxed);
   PerftRunning = true;
-  perft_poll = perft_event;
   cmd_perft(args);
-  perft_poll = nullptr;
   PerftRunning = false;
 }
 
@@ -202,15 +191,15 @@ bool loop_step() {
 }
 
 void event() {
-  if (search_stopped() || Quitting) return;
+  if (work_stopped() || Quitting) return;
   while (input_available()) {
     if (!loop_step()) {
       // "quit" or the end of input: stop now, end once "bestmove" is out.
       Quitting = true;
-      stop_search();
+      stop_work();
       return;
     }
-    if (search_stopped()) return;
+    if (work_stopped()) return;
   }
 }
 
@@ -233,7 +222,7 @@ void main_loop() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   hash_from_option();  // made resident now, not under the first search's clock
   load_fen(&B, StartFen);
-  Control.poll = event;
+  Work.poll = event;
   while (loop_step()) {
   }
   tt_free();

@@ -4,18 +4,16 @@
 #include <cinttypes>
 
 #include "core/io.h"
+#include "core/work.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
-
-bool (*perft_poll)();
-bool perft_stopped;
 
 namespace {
 unsigned InteriorNodes = 0;
 }
 
 uint64_t perft(Board *b, int depth, int ply) {
-  if (ply == 0) perft_stopped = false;
+  if (ply == 0) start_work();
   move list[MAX_MOVES];
   const move *end = gen_moves(b, list);
   char san[8];
@@ -33,13 +31,13 @@ uint64_t perft(Board *b, int depth, int ply) {
     return uint64_t(end - list);
   }
 
-  if (perft_poll && (++InteriorNodes & 4095) == 0 && perft_poll()) perft_stopped = true;
+  if ((++InteriorNodes & 4095) == 0) poll_input();
   uint64_t total = 0;
-  for (const move *m = list; m < end && !perft_stopped; m++) {
+  for (const move *m = list; m < end && !work_stopped(); m++) {
     play(b, *m);
     const uint64_t n = depth == 2 ? uint64_t(count_moves(b)) : perft(b, depth - 1, ply + 1);
     undo(b);
-    if (perft_stopped) break;
+    if (work_stopped()) break;
     if (ply == 0) {
       move_to_san(b, *m, san);
       my_send("%s\t%" PRIu64 "\n", san, n);

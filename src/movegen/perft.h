@@ -4,12 +4,8 @@
 
 #include "board/board.h"
 
-// The count; a partial one when perft_poll stopped it (perft_stopped is
-// then set, and the root prints no line for the move it was counting).
+// The count; a partial one when the work's stop flag (core/work.h) stopped
+// it, and the root then prints no line for the move it was counting. The
+// root clears the flag; every 4096 interior nodes the count polls the input,
+// so that a deep count can be stopped and input served meanwhile.
 uint64_t perft(Board *b, int depth, int ply);
-
-// Called every 4096 interior nodes when set, so that a deep count can be
-// stopped and input served meanwhile; returns true when the count is to stop.
-extern bool (*perft_poll)();
-// Whether the last count was stopped by perft_poll. Cleared at each root.
-extern bool perft_stopped;

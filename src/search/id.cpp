@@ -10,7 +10,6 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/tb_search.h"
-#include "search/threads.h"
 #include "search/tt.h"
 #include "search/wdl.h"
 #include "search/worker.h"
@@ -58,7 +57,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   r.kind = ReportKind::Score;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(w);
-  r.tbhits = searched_tbhits(w);
+  r.tbhits = searched_tbhits();
   r.multipv = multipv;
   r.score = tb_root_score(w, s);
   r.depth = d;
@@ -83,7 +82,7 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   r.kind = ReportKind::Score;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(w);
-  r.tbhits = searched_tbhits(w);
+  r.tbhits = searched_tbhits();
   r.multipv = multipv;
   r.score = s;
   r.depth = d;

@@ -8,9 +8,10 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
-#include "search/search.h"
-#include "search/threads.h"
+#include "search/control.h"
+#include "search/prefetch.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 // The most a move can add to the material balance, in endgame values: its
 // victim, a pawn for an en-passant capture, a promotion's gain. The futility
@@ -25,13 +26,13 @@ inline int optimistic_gain(const Board *b, move m) {
   return gain;
 }
 
-// Every 1024 nodes of a worker: its count is published for the totals; the
-// main worker checks the limits and the input, a helper the node limit (and
-// a helper that yields gives up its processor).
+// Every 1024 nodes of a worker: they are published for the totals; the main
+// worker checks the limits and the input, a helper the node limit (and a
+// helper that yields gives up its processor).
 inline void node_checkpoint(SearchWorker *w) {
-  w->shared_nodes.store(w->nodes, std::memory_order_relaxed);
+  publish_nodes(1024);
   if (is_main(w)) {
-    check_limits(w);
+    check_limits();
     return;
   }
   if (w->yields) std::this_thread::yield();

@@ -2,7 +2,7 @@
 
 #include "board/see.h"
 #include "movegen/movegen.h"
-#include "search/worker.h"
+#include "search/search_info.h"
 
 namespace {
 

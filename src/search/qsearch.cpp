@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/prefetch.h"
 #include "search/search.h"
 #include "search/tt.h"
 

@@ -12,6 +12,7 @@
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/prefetch.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
 

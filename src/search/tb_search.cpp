@@ -12,9 +12,8 @@ namespace {
 
 constexpr int NoRootResult = 99;
 
-void count_hits(SearchWorker *w, uint64_t n) {
-  w->tbhits.store(w->tbhits.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
-}
+// The hits go straight to the search's total, which every worker shares.
+void count_hits(uint64_t n) { Control.tbhits.fetch_add(n, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth
     return false;
   int wdl;
   if (!tb_probe_wdl(b, &wdl)) return false;
-  count_hits(w, 1);
+  count_hits(1);
   // With the rule, a cursed win or a blessed loss is a draw.
   const int draw_band = TbUse.rule50 ? 1 : 0;
   int v, type;
@@ -60,7 +59,7 @@ bool tb_root_moves(SearchWorker *w, move *allowed, int *count) {
   TbRootRank rank;
   int kept = tb_rank_root(&w->board, allowed, *count, TbUse.rule50, &rank);
   if (kept <= 0) return false;
-  if (is_main(w)) count_hits(w, uint64_t(*count));
+  if (is_main(w)) count_hits(uint64_t(*count));
   *count = kept;
   w->tb_root = rank.result;
   return true;

@@ -64,7 +64,7 @@ struct Pool {
         seen = generation;
       }
       id_loop(w, &limits, max_depth);
-      w->shared_nodes.store(w->nodes, std::memory_order_relaxed);  // the totals count every node
+      publish_nodes(w->nodes & 1023);  // the totals count every node
       std::lock_guard<std::mutex> hold(mutex);
       if (--running == 0) done.notify_all();
     }
@@ -121,41 +121,15 @@ void clear_worker_tables() {
   }
 }
 
-uint64_t searched_nodes(const SearchWorker *main) {
-  uint64_t n = main->nodes;
-  for (size_t i = 1; i < Workers.workers.size(); i++)
-    n += Workers.workers[i]->shared_nodes.load(std::memory_order_relaxed);
-  return n;
-}
-
-uint64_t searched_tbhits(const SearchWorker *main) {
-  uint64_t n = main->tbhits.load(std::memory_order_relaxed);
-  for (size_t i = 1; i < Workers.workers.size(); i++)
-    n += Workers.workers[i]->tbhits.load(std::memory_order_relaxed);
-  return n;
-}
-
-uint64_t published_nodes() {
-  uint64_t n = 0;
-  for (auto &w : Workers.workers) n += w->shared_nodes.load(std::memory_order_relaxed);
-  return n;
-}
-
 move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth) {
   SearchWorker *main = Workers.main();
-  Control.stop.store(false, std::memory_order_relaxed);
-  Control.main_has_move.store(false, std::memory_order_relaxed);
-  Control.node_limit = node_limit;
-  Control.start_clock = now_ms();
-  Control.time_clock = limits->time;
+  start_search_control(node_limit, limits->time);
   tt_newsearch();
   for (auto &w : Workers.workers) {
     copy_board(&w->board, root);
     w->nodes = 0;
-    w->shared_nodes.store(0, std::memory_order_relaxed);
     w->collect_pv = Control.analyse && is_main(w.get());
     w->seldepth = 0;
-    w->tbhits.store(0, std::memory_order_relaxed);
   }
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {

@@ -47,12 +47,3 @@ void clear_worker_tables();
 // The main worker, which keeps the last search's results.
 SearchWorker *main_worker();
 
-// Nodes of the current (or last) search: the main worker's own count plus
-// what each helper has published.
-uint64_t searched_nodes(const SearchWorker *main);
-// Successful endgame-table probes of the current (or last) search, all
-// workers.
-uint64_t searched_tbhits(const SearchWorker *main);
-// The same from any thread: every worker's count as last published (each
-// worker publishes every 1024 of its nodes).
-uint64_t published_nodes();

@@ -7,16 +7,10 @@
 
 #include "board/board.h"
 #include "eval/pawns.h"
+#include "search/control.h"
 #include "search/order.h"
+#include "search/search_info.h"
 #include "search/tt.h"
-
-// Per-ply record of the search stack.
-struct SearchInfo {
-  move best;       // best move found at the node so far
-  move tt_move;    // move to try first
-  int reduction;   // late-move reduction chosen for the move being searched
-  move killer[2];  // two most recent quiet moves that were best at this ply
-};
 
 // One root line of the main worker: a root move with its score.
 struct RootLine {
@@ -43,11 +37,7 @@ struct SearchWorker {
   HistoryTable history;       // zeroed per search
   PawnTable pawns;            // kept across searches: it caches a function of the key
   uint64_t nodes = 0;         // this worker's nodes in the current search
-  // nodes, published every 1024 nodes for the main worker's totals.
-  std::atomic<uint64_t> shared_nodes{0};
-  // Successful table probes of the current search, read by the main worker
-  // for its reports; and the root's result when the tables know it.
-  std::atomic<uint64_t> tbhits{0};
+  // The root's result when the endgame tables know it.
   int tb_root = 99;
   int id = 0;                 // 0 is the main worker
   // Analysis mode: the search keeps pv and seldepth (the deepest ply entered,
@@ -104,3 +94,8 @@ inline void pv_update(SearchWorker *w, int ply, move m) {
   for (int i = 0; i < n; i++) p.line[ply][i + 1] = p.line[ply + 1][i];
   p.length[ply] = n + 1;
 }
+
+// The nodes of the current (or last) search: every worker's as published,
+// and the main worker's own since its last 1024th, so that one thread's
+// total is exact. Read by the main worker, or once the search has ended.
+inline uint64_t searched_nodes(const SearchWorker *main) { return published_nodes() + (main->nodes & 1023); }

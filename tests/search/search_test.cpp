@@ -36,11 +36,11 @@ class SearchTest : public ::testing::Test {
     if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
     tt_clear();
     Control.verbose = false;
-    Control.poll = nullptr;
+    Work.poll = nullptr;
   }
   void TearDown() override {
     Control.verbose = true;
-    Control.poll = nullptr;
+    Work.poll = nullptr;
   }
 
   // Runs a search with standard output captured; returns the lines written.
@@ -435,7 +435,7 @@ TEST_F(SearchTest, PollRunsEvery1024Nodes) {
   ASSERT_TRUE(load(&b, Kiwipete));
   polls = 0;
   stop_at = 0;
-  Control.poll = counting_poll;
+  Work.poll = counting_poll;
   run(NoLimits, 0, 6);
   EXPECT_GT(polls, 0);
   EXPECT_EQ(uint64_t(polls), searched_nodes(main_worker()) / 1024);
@@ -445,7 +445,7 @@ TEST_F(SearchTest, StopAnswersWithTheLastCompletedIteration) {
   ASSERT_TRUE(load(&b, Kiwipete));
   polls = 0;
   stop_at = 20;
-  Control.poll = counting_poll;
+  Work.poll = counting_poll;
   move best;
   std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
   EXPECT_EQ(polls, 20);
@@ -476,7 +476,7 @@ TEST_F(SearchTest, NodeAndTimeLimits) {
     ASSERT_TRUE(load(&b, Kiwipete));
     polls = 0;
     stop_at = 0;
-    Control.poll = counting_poll;
+    Work.poll = counting_poll;
     move best;
     std::vector<std::string> lines = score_lines(run(c.limits, c.nodes, 0, &best));
     EXPECT_EQ(uint64_t(polls), c.stop / 1024 - 1);  // the last check does not poll
@@ -498,7 +498,7 @@ class NodeTest : public SearchTest {
     w->nodes = 0;
     Control.node_limit = 0;
     Control.time_clock = 0;
-    Control.stop = false;
+    start_work();
   }
   static inline SearchWorker *const w = new SearchWorker();
   SearchInfo *const stack = w->stack;

@@ -29,7 +29,7 @@ class TablebaseSearch : public ::testing::Test {
   void SetUp() override {
     tt_clear();
     Control.verbose = false;
-    Control.poll = nullptr;
+    Work.poll = nullptr;
     tb_open(std::string(QF_FIXTURES) + "/syzygy", true);
     TbUse = TbSettings{};
     tb_settings_changed();
@@ -149,7 +149,7 @@ TEST_F(TablebaseSearch, ProbesBelowTheRootWithOneAndFourThreads) {
     std::vector<std::string> lines = run(fen, 12, &best);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(" tbhits "), std::string::npos) << lines.back();
-    EXPECT_GT(searched_tbhits(main_worker()), 0u);
+    EXPECT_GT(searched_tbhits(), 0u);
     EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << lines.back();
   }
 }

@@ -27,7 +27,7 @@ class ThreadsTest : public ::testing::Test {
   void SetUp() override {
     tt_clear();
     Control.verbose = false;
-    Control.poll = nullptr;
+    Work.poll = nullptr;
   }
   void TearDown() override {
     set_threads(1);
