@@ -654,4 +654,7 @@ function finishReview() {
   changed();
 }
 
+// For the console (and the page's tests): the game and its clocks.
+window.board = { get game() { return game; }, get clock() { return clock; } };
+
 update();
