@@ -8,7 +8,7 @@ declare -A NODES SECONDS_USED
 unit_tests() {  # name
   local layer prog log filter=() summary
   [ -n "$EXCLUDE" ] && filter=("--gtest_filter=-$EXCLUDE")
-  for layer in bitboard board movegen eval search frontend; do
+  for layer in bitboard board movegen eval tablebase search frontend; do
     prog=$DIR/tests/${layer}_test$EXE
     log=$DIR/${layer}_test.log
     if [ ! -e "$prog" ]; then
