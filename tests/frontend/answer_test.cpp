@@ -148,7 +148,8 @@ TEST_F(Answer, CutMultiPVSearchesPlayTheLineTheyShowFirst) {
                   "setoption name MultiPV value " + std::to_string(c.multipv), "ucinewgame",
                   std::string("position fen ") + c.fen, c.go});
     Reply a = read_answer(e);
-    ASSERT_GT(a.score_lines, 0) << "no score before bestmove" << dump(a);
+    EXPECT_GT(a.score_lines, 0) << "no score before bestmove" << dump(a);
+    if (a.score_lines == 0) continue;
     EXPECT_EQ(a.bestmove, a.last_first_line) << dump(a);
     if (c.must_play) {
       EXPECT_EQ(a.bestmove, c.must_play) << dump(a);
