@@ -1,11 +1,12 @@
 #!/bin/sh
 # Real clients against the built engine: Debian's polyglot adapter from its
 # xboard side, the node-uci library from npm, the match driver's PGN read
-# back by pgn-extract, two games in which both sides ponder, and the
-# chessops rules library from npm recomputing the Chess960 perft table the
-# tests use. Installs whatever of these is missing (the npm packages only
-# into a temporary directory), and installs the engine there with
-# `cmake --install` for the clients to start. Exit status 1 when any check fails.
+# back by pgn-extract, two games in which both sides ponder, python-chess's
+# analysis (from ../shared, skipped without it), and the chessops rules
+# library from npm recomputing the Chess960 perft table the tests use.
+# Installs whatever of these is missing (the npm packages only into a
+# temporary directory), and installs the engine there with `cmake --install`
+# for the clients to start. Exit status 1 when any check fails.
 #   .ci/clients.sh [build-dir]    (default build/, configured here if need be)
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -20,6 +21,7 @@ command -v polyglot >/dev/null || missing="$missing polyglot"
 command -v pgn-extract >/dev/null || missing="$missing pgn-extract"
 command -v node >/dev/null || missing="$missing nodejs"
 command -v npm >/dev/null || missing="$missing npm"
+command -v python3 >/dev/null || missing="$missing python3"
 if [ -n "$missing" ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=900 update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y \
@@ -56,6 +58,8 @@ run "self-play PGN" sh tests/clients/selfplay_pgn.sh "$build"
 # Both sides ponder as under a GUI: "go ponder", then "ponderhit" or "stop".
 run "self-play with pondering" "$build/tools/selfplay" --engine1 "$engine" --engine2 "$engine" \
   --games 2 --time 3000 --inc 30 --ponder
+# python-chess's analysis of the installed engine (skipped without ../shared).
+run "python-chess analysis" python3 tests/clients/python_chess_analysis.py "$engine"
 run "Chess960 perft counts (chessops)" env NODE_PATH="$tmp/node_modules" node tests/clients/chess960_perft.mjs
 echo "clients: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
