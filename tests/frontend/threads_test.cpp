@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
-#include <sched.h>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -18,6 +16,11 @@
 #include "eval/eval.h"
 #include "frontend/commands.h"
 #include "support/engine_process.h"
+
+#if defined(__linux__)
+#include <dirent.h>
+#include <sched.h>
+#endif
 
 namespace {
 
