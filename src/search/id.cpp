@@ -235,7 +235,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
         s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
         if (alpha < s && s < beta) {
           // Aspiration: from depth 5 on, search inside a window around the last score.
-          if (d > 3 && !is_mate_score(s)) {
+          if (d > 3 && !is_mate_score(s) && !is_tb_score(s)) {
             alpha = s - delta;
             beta = s + delta;
           }
@@ -245,10 +245,11 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
         if (!search_stopped())
           report_bound(w, s, d, lines > 1 ? line + 1 : 0, s <= alpha ? ScoreBound::Upper : ScoreBound::Lower,
                        line);
+        // A tablebase result is far from any window: open it at once.
         if (s <= alpha)
-          alpha -= delta;
+          alpha = is_tb_score(s) ? -INF : alpha - delta;
         else
-          beta += delta;
+          beta = is_tb_score(s) ? INF : beta + delta;
         delta += delta / 2;
         if (!search_stopped()) continue;
         break;

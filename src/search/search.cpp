@@ -43,7 +43,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   pv_enter(w, ply);
   NodeStart n;
   if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
-  if (tb_cut_node(w, n.key, n.alpha, n.beta, depth, ply, n.eval, &n.value)) return n.value;
+  if (tb_cut_node(w, n.key, depth, ply, n.eval, &n.value)) return n.value;
   Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;

@@ -21,8 +21,7 @@ void tb_settings_changed() {
   TbUse.cardinality = std::min(tb_summary().largest, TbUse.probe_limit);
 }
 
-bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
-                   int eval, int *value) {
+bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, int *value) {
   Board *b = &w->board;
   if (ply == 0 || b->st->crights) return false;
   const int pieces = count_bit(b->st->occ);
@@ -44,8 +43,6 @@ bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth
     v = 0;
     type = PV_NODE;
   }
-  if (!(type == PV_NODE || (type == CUT_NODE && v >= beta) || (type == ALL_NODE && v <= alpha)))
-    return false;
   // Deeper than the search could go: no later search of the node needs to
   // look again.
   tt_write(key, score_to_tt(v, ply), eval, type, std::min(depth + 6, MAX_PLY - 1), NoMove);

@@ -26,21 +26,25 @@ constexpr int TB_WIN_SCORE = MATE_BOUND - 1;
 // The least tablebase win score (at the last ply).
 constexpr int TB_WIN_BOUND = TB_WIN_SCORE - MAX_PLY;
 
+// Whether a score is a tablebase win or loss (and no mate score).
+inline constexpr bool is_tb_score(int s) {
+  return (s >= TB_WIN_BOUND && s < MATE_BOUND) || (s <= -TB_WIN_BOUND && s > -MATE_BOUND);
+}
+
 // Sets the cardinality from the tables open and the limit.
 void tb_settings_changed();
 
 // At a node of the principal search other than the root: when the position
 // qualifies (no castling right, a capture or pawn move just played, fewer
 // pieces than the cardinality, or as many and depth at least the probe
-// depth), probes its result. True when that settles the node: *value is the
-// tables' score, stored in the hash table as the bound it is (a win a lower
-// bound, a loss an upper bound, a draw exact).
-bool tb_probe_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
-                   int eval, int *value);
-inline bool tb_cut_node(SearchWorker *w, uint64_t key, int alpha, int beta, int depth, int ply,
-                        int eval, int *value) {
+// depth), probes its result. True when the tables know it: the node is
+// settled with *value, the tables' score, which is stored in the hash table
+// as the bound it is (a win a lower bound: a mate may be nearer; a loss an
+// upper bound; a draw exact).
+bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, int *value);
+inline bool tb_cut_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, int *value) {
   return TbUse.cardinality != 0 && w->board.st->rule50 == 0 &&
-         tb_probe_node(w, key, alpha, beta, depth, ply, eval, value);
+         tb_probe_node(w, key, depth, ply, eval, value);
 }
 
 // At the start of the worker's search: when the tables know the root,

@@ -13,7 +13,8 @@ uint32_t left_of(const uint8_t *w) { return (w[1] & 0xf) << 8 | w[0]; }
 uint32_t right_of(const uint8_t *w) { return uint32_t(w[2]) << 4 | w[1] >> 4; }
 
 // The run of symbol s, from the runs of the two it stands for; done marks
-// the symbols whose run is known. False for a symbol beyond the table.
+// the symbols whose run is known. False for a symbol beyond the table or a
+// run longer than the format allows.
 bool set_run(TbPairs *d, uint32_t s, std::vector<uint8_t> &done) {
   done[s] = 1;
   const uint8_t *w = d->pattern + 3 * s;
@@ -25,7 +26,9 @@ bool set_run(TbPairs *d, uint32_t s, std::vector<uint8_t> &done) {
   if (a >= d->symbols || b >= d->symbols) return false;
   if (!done[a] && !set_run(d, a, done)) return false;
   if (!done[b] && !set_run(d, b, done)) return false;
-  d->run[s] = d->run[a] + d->run[b] + 1;
+  unsigned run = unsigned(d->run[a]) + d->run[b] + 1;
+  if (run > 255) return false;
+  d->run[s] = uint8_t(run);
   return true;
 }
 

@@ -17,6 +17,7 @@
 //   pattern      per symbol, 3 bytes: two 12-bit symbols it stands for, the
 //                second 0xfff for a symbol that is a value (the first then)
 //   run          per symbol, the number of values it stands for, less one
+//                (at most 255: a byte keeps the probe's cache footprint small)
 //   base         per code length from min_len, the least code of that
 //                length, left-aligned in 64 bits
 // A table whose every value is the same has constant >= 0 and nothing else.
@@ -30,7 +31,7 @@ struct TbPairs {
   const uint8_t *index_table = nullptr, *size_table = nullptr, *blocks_data = nullptr;
   const uint8_t *first_symbol = nullptr, *pattern = nullptr;
   const uint8_t *file_end = nullptr;  // past the mapping: no read goes beyond it
-  std::vector<uint32_t> run;
+  std::vector<uint8_t> run;
   std::vector<uint64_t> base;
 };
 

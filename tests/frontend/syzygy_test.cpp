@@ -53,7 +53,11 @@ TEST_F(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
   for (const std::string &l : seen) {
     if (l.rfind("info score ", 0) != 0) continue;
     scores++;
-    EXPECT_NE(l.find("info score cp 29743 "), std::string::npos) << l;
+    // A tablebase win: 29871 less the ply of the probe that found it.
+    ASSERT_EQ(l.rfind("info score cp ", 0), 0u) << l;
+    int cp = std::stoi(l.substr(14));
+    EXPECT_GE(cp, 29743) << l;
+    EXPECT_LT(cp, 29871) << l;
     EXPECT_NE(l.find(" tbhits "), std::string::npos) << l;
   }
   EXPECT_EQ(scores, 1);
