@@ -22,7 +22,9 @@ step() {  # name command...
   echo "web: --- $name"
   local run=(timeout -k 10 900)
   declare -F "$1" > /dev/null && run=()  # a function here: its commands have their own limits
-  if "${run[@]}" "$@"; then echo "web: ok    $name"; else echo "web: FAIL  $name"; FAILED=$((FAILED + 1)); fi
+  local t0=$SECONDS
+  if "${run[@]}" "$@"; then echo "web: ok    $name ($((SECONDS - t0)) s)"
+  else echo "web: FAIL  $name ($((SECONDS - t0)) s)"; FAILED=$((FAILED + 1)); fi
 }
 
 step "make web" make web JOBS="$JOBS"
