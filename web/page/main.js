@@ -72,11 +72,23 @@ if (savedGame && savedGame.pgn) {
     game = g;
     game.goTo(nodeAt(game, savedGame.path));
     ended = savedGame.ended || null;
+    // A game on the clock goes on with the times it had (a reload costs
+    // nobody time).
+    const c = savedGame.clock;
+    if (c && $('mode').value != 'analyse') {
+      clock = new Clock(0, c.increment);
+      clock.left = { white: c.left.white, black: c.left.black };
+      if (c.running && !ended) clock.start(c.running);
+    }
   }
 }
 function saveGame() {
-  store(GAME_KEY, { pgn: pgnFromGame(game), path: pathOf(game), ended });
+  const times = clock && { left: { white: clock.remaining('white'), black: clock.remaining('black') },
+                           increment: clock.increment, running: clock.running };
+  store(GAME_KEY, { pgn: pgnFromGame(game), path: pathOf(game), ended, clock: times });
 }
+// The clocks' times are kept as they run.
+addEventListener('pagehide', () => saveGame());
 
 // ---- the engine
 // Without cross-origin isolation there is no engine: the page says why

@@ -7,14 +7,15 @@ import { Game } from '../../page/game.js';
 import { openPage, screenshot, move, text, fen } from './harness.mjs';
 
 let s;
+// Every line the page sends the engine, for the test to read.
+const spy = (page) => page.evaluate(() => {
+  window.sentLines = [];
+  const send = window.engine.send.bind(window.engine);
+  window.engine.send = (l) => { window.sentLines.push(l); send(l); };
+});
 before(async () => {
   s = await openPage();
-  // Every line the page sends the engine, for the test to read.
-  await s.page.evaluate(() => {
-    window.sentLines = [];
-    const send = window.engine.send.bind(window.engine);
-    window.engine.send = (l) => { window.sentLines.push(l); send(l); };
-  });
+  await spy(s.page);
 });
 after(async () => { await s?.close(); });
 
@@ -68,6 +69,22 @@ test('a game on a 3+2 clock at a chosen strength: the engine thinks on its own c
   const shown = await text(page, '#clock-top');
   assert.match(shown, /^[0-3]:\d\d$/);
   await screenshot(page, 'play-clock');
+});
+
+test('a reload keeps the game on its clocks', async () => {
+  const { page } = s;
+  const before = await page.evaluate(() => ({ w: window.board.clock.remaining('white'), b: window.board.clock.remaining('black') }));
+  const moves = await text(page, '#moves');
+  await page.reload({ waitUntil: 'load' });
+  await status(page, 'your move');
+  await spy(page);
+  assert.equal(await text(page, '#moves'), moves);
+  const after = await page.evaluate(() => ({ w: window.board.clock.remaining('white'), b: window.board.clock.remaining('black'),
+                                             running: window.board.clock.running }));
+  assert.equal(after.running, 'white');
+  assert.equal(after.b, before.b);
+  assert.ok(after.w <= before.w && after.w > before.w - 5000, `${JSON.stringify(before)} ${JSON.stringify(after)}`);
+  assert.equal(await page.$eval('#clock-bottom', (el) => el.hidden), false);
 });
 
 test('a flag fall ends the game: the player\'s clock runs out on the player\'s move', async () => {
