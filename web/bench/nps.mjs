@@ -9,8 +9,7 @@
 import { execFileSync } from 'node:child_process';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { serve } from '../serve.mjs';
+import { openServed } from '../chromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const rounds = Number(process.argv[2] || 3);
@@ -25,13 +24,7 @@ function total(text) {
   return { nodes: Number(m[1]), seconds: Number(m[2]) };
 }
 
-const server = await serve(webDir, 0);
-const browser = await puppeteer.launch({
-  executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu'],
-});
-const page = await browser.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/`);
+const { page, close } = await openServed(webDir);
 await page.waitForFunction(() => window.engine && document.getElementById('status').textContent != 'loading the engine…');
 
 const runs = {
@@ -58,8 +51,7 @@ for (let r = 0; r < rounds; r++) {
     }
   }
 }
-await browser.close();
-server.close();
+await close();
 
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 for (const [key, a] of Object.entries(results)) {

@@ -5,8 +5,7 @@
 //   node web/bench/review-time.mjs web/tests/fixtures/game40.pgn 4 "depth 12"
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { serve } from '../serve.mjs';
+import { openServed } from '../chromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pgn = resolve(process.argv[2] || join(here, '../tests/fixtures/game40.pgn'));
@@ -14,13 +13,7 @@ const threads = process.argv[3] || '4';
 const limit = process.argv[4] || 'depth 12';
 const webDir = resolve(process.argv[5] || join(here, '../../build-web'));
 
-const server = await serve(webDir, 0);
-const browser = await puppeteer.launch({
-  executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu'],
-});
-const page = await browser.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/`);
+const { page, close } = await openServed(webDir);
 await page.waitForFunction(() => /^(your move|analysing)/.test(document.getElementById('status').textContent));
 await page.select('#threads', threads);
 await (await page.$('#pgn-file')).uploadFile(pgn);
@@ -34,5 +27,4 @@ const seconds = (Date.now() - t0) / 1000;
 const summary = await page.$eval('#summary', (el) => el.innerText.replace(/\s+/g, ' '));
 console.log(`review of ${positions} positions at ${limit} with ${threads} threads: ${seconds.toFixed(1)} s`);
 console.log(`summary: ${summary}`);
-await browser.close();
-server.close();
+await close();

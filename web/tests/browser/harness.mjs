@@ -9,8 +9,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { serve } from '../../serve.mjs';
+import { openServed } from '../../chromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const webDir = resolve(process.env.QF_WEB_DIR || join(here, '../../../build-web'));
@@ -20,21 +19,10 @@ const shots = resolve(process.env.QF_SCREENSHOTS || join(webDir, 'screenshots'))
 // storage; resolves to { page, browser, server, url, errors, close() }.
 // Waits until the engine is ready (the player to move) unless wait is false.
 export async function openPage({ wait = true, viewport = { width: 1200, height: 800 } } = {}) {
-  const server = await serve(webDir, 0);
-  const browser = await puppeteer.launch({
-    executablePath: process.env.QF_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // CI runs as root, where Chromium's sandbox cannot start.
-    args: ['--no-sandbox', '--disable-gpu'],
-  });
-  const url = `http://127.0.0.1:${server.address().port}/`;
   const errors = [];
-  const page = await browser.newPage();
-  watch(page, errors);
-  await page.setViewport(viewport);
-  await page.goto(url, { waitUntil: 'load' });
-  if (wait) await waitReady(page);
-  return { page, browser, server, url, errors, async close() { await browser.close(); server.close(); } };
+  const served = await openServed(webDir, { viewport, watch: (page) => watch(page, errors) });
+  if (wait) await waitReady(served.page);
+  return { ...served, errors };
 }
 
 // Collects what a person would see as a fault into errors.
