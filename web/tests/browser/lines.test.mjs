@@ -35,13 +35,16 @@ test('three lines from the position: scores best first, moves legal SAN, an arro
   const { page } = s;
   await page.select('#mode', 'analyse');
   await page.select('#multipv', '3');
-  // A position with one clearly best move (the queen takes a free rook).
-  await page.$eval('#fen', (el) => { el.value = 'r3k3/8/8/8/8/8/8/Q3K3 w - - 0 1'; });
+  // A position with one move far better than the rest: a mate.
+  await page.$eval('#fen', (el) => { el.value = '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1'; });
   await page.click('#load');
   const lines = await shownLines(page, 3, 8);
   const scores = lines.map((l) => pawns(l.score));
-  assert.deepEqual([...scores].sort((a, b) => b - a), scores, `best first: ${scores}`);
-  assert.equal(lines[0].moves[0], 'Qxa8+');
+  // Best first (the others may come from different iterations, so only
+  // the first is certain to be the best of them).
+  assert.ok(scores.every((x) => x <= scores[0]), `best first: ${scores}`);
+  assert.equal(lines[0].score, '#1');
+  assert.deepEqual(lines[0].moves, ['Ra8#']);
   const start = await fen(page);
   for (const l of lines) {
     const pos = Chess.fromSetup(parseFen(start).unwrap()).unwrap();
