@@ -8,6 +8,7 @@
 #include "eval/eval.h"
 #include "eval/kpk.h"
 #include "core/psq.h"
+#include "core/work.h"
 #include "movegen/movegen.h"
 #include "search/id.h"
 #include "search/control.h"
@@ -47,13 +48,13 @@ void fuzz_tiny_search(Board *b, uint64_t node_budget) {
   move list[MAX_MOVES];
   bool has_moves = gen_moves(b, list) != list;
   bool verbose = Control.verbose;
-  void (*poll)() = Control.poll;
+  void (*poll)() = Work.poll;
   Control.verbose = false;
-  Control.poll = nullptr;
+  Work.poll = nullptr;
   SearchLimits limits = {0, 0};
   move best = think(b, &limits, node_budget, 0);
   Control.verbose = verbose;
-  Control.poll = poll;
+  Work.poll = poll;
   if (has_moves)
     fuzz_require(fuzz_is_legal(b, best), "search:", "the best move is not legal");
   else

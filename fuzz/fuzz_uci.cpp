@@ -14,8 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/numbers.h"
+#include "core/work.h"
 #include "frontend/commands.h"
+#include "frontend/info_lines.h"
+#include "frontend/numbers.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
 #include "frontend/uci.h"
@@ -45,7 +47,8 @@ bool peek_line(std::string *line, size_t *next) {
 }
 
 // The command word and its arguments as the loop takes them apart.
-void split(const std::string &line, std::string *word, std::string *args) {
+void split(const std::string &raw, std::string *word, std::string *args) {
+  std::string line = command_text(raw);
   const char *text = line.c_str();
   text += strspn(text, " ");
   size_t len = strcspn(text, " ");
@@ -133,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   AutoClearHash = false;
   TimeBuffer = 100;
   load_fen(&B, StartFen);
-  Control.poll = event;
+  Work.poll = event;
+  Control.report = print_report;  // the info lines a session writes, as main() sets it
 
   while (loop_step()) {
   }

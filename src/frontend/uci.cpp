@@ -156,11 +156,15 @@ bool must_wait(const char *token, const char *args) {
 
 }  // namespace
 
-bool run_command(const std::string &raw) {
-  // A client may end its lines in CR LF, and may put tabs between words.
+std::string command_text(const std::string &raw) {
   std::string line = raw;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::replace(line.begin(), line.end(), '\t', ' ');
+  return line;
+}
+
+bool run_command(const std::string &raw) {
+  std::string line = command_text(raw);
   // Only a line that is empty or all spaces ends the program as "quit" does;
   // a NUL byte ends the command's text, but a line that holds one is not empty.
   if (line.find_first_not_of(' ') == std::string::npos) return false;

@@ -24,6 +24,10 @@ void main_loop();
 // arriving during a search), true otherwise.
 bool loop_step();
 
+// The line as the loop reads it: a client may end its lines in CR LF and
+// put tabs between words, so a final CR is dropped and tabs become spaces.
+std::string command_text(const std::string &raw);
+
 // Runs one line as loop_step does once it has read it; same result. A
 // carriage return at its end is dropped and tabs count as spaces. During a
 // search (or a perft) the lines that would change the board or the hash table
