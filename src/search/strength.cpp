@@ -13,7 +13,7 @@ struct StrengthPoint {
   double nodes;
 };
 constexpr StrengthPoint Points[] = {
-    {1500, 1024}, {2000, 90000}, {2300, 2000000},
+    {1500, 1024}, {2000, 90000}, {2150, 400000},
 };
 constexpr int PointCount = int(sizeof Points / sizeof Points[0]);
 

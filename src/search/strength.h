@@ -10,9 +10,9 @@
 // The range of ratings that were calibrated; the top is no more than the
 // measured full strength at 10 s + 0.1 s on that scale.
 constexpr int ELO_MIN = 1500;
-constexpr int ELO_MAX = 2300;
+constexpr int ELO_MAX = 2150;
 #define ELO_MIN_TEXT "1500"
-#define ELO_MAX_TEXT "2300"
+#define ELO_MAX_TEXT "2150"
 
 // The node budget of one move at a rating (clamped into the range).
 uint64_t strength_nodes(int elo);

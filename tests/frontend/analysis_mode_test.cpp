@@ -19,11 +19,16 @@
 
 namespace {
 
-// The "nodes <n>" of every line, in order.
+// The "nodes <n>" of every line but the bound lines (which a slow build
+// writes once a search has run for a second), in order.
 std::vector<std::string> node_counts(const std::string &out) {
   static const std::regex nodes(" nodes ([0-9]+)");
   std::vector<std::string> seen;
-  for (std::sregex_iterator i(out.begin(), out.end(), nodes), end; i != end; ++i) seen.push_back((*i)[1]);
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = out.substr(at, end - at);
+    std::smatch m;
+    if (line.find("bound ") == std::string::npos && std::regex_search(line, m, nodes)) seen.push_back(m[1]);
+  }
   return seen;
 }
 

@@ -67,17 +67,22 @@ std::vector<ScoreLine> search(EngineProcess &e, const std::vector<std::string> &
   return out;
 }
 
-// Whether the moves can be played in turn from the position of a
-// "position" argument line.
-bool legal_line(const std::string &position, const std::vector<std::string> &moves) {
+// The board after the moves, played in turn from the position of a
+// "position" argument line; null when one of them cannot be played.
+std::unique_ptr<Board> board_after(const std::string &position, const std::vector<std::string> &moves) {
   auto b = std::make_unique<Board>();
   std::string fen = position.rfind("fen ", 0) == 0 ? position.substr(4) : StartFen;
-  if (!load_fen(b.get(), fen.c_str())) return false;
+  if (!load_fen(b.get(), fen.c_str())) return nullptr;
   for (const std::string &m : moves) {
     keep_stack_room(b.get(), 8);
-    if (!play_move_text(b.get(), m.c_str())) return false;
+    if (!play_move_text(b.get(), m.c_str())) return nullptr;
   }
-  return true;
+  return b;
+}
+
+// Whether the moves can be played in turn from the position.
+bool legal_line(const std::string &position, const std::vector<std::string> &moves) {
+  return board_after(position, moves) != nullptr;
 }
 
 class Analysis : public qf_test::EngineTest {
@@ -214,15 +219,9 @@ TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
 
 // Whether the moves, played in turn from the position, end in checkmate.
 bool ends_in_mate(const std::string &position, const std::vector<std::string> &moves) {
-  auto b = std::make_unique<Board>();
-  std::string fen = position.rfind("fen ", 0) == 0 ? position.substr(4) : StartFen;
-  if (!load_fen(b.get(), fen.c_str())) return false;
-  for (const std::string &m : moves) {
-    keep_stack_room(b.get(), 8);
-    if (!play_move_text(b.get(), m.c_str())) return false;
-  }
+  auto b = board_after(position, moves);
   move list[MAX_MOVES];
-  return b->st->checkers && gen_moves(b.get(), list) == list;
+  return b && b->st->checkers && gen_moves(b.get(), list) == list;
 }
 
 // With UCI_AnalyseMode every score line carries seldepth, a line number,
