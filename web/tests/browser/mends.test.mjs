@@ -101,6 +101,22 @@ test('a reload keeps the game, the move shown and the settings', async () => {
   await screenshot(page, 'mends-reloaded');
 });
 
+test('on a phone\'s screen the page fits its width, the panel below the board', async () => {
+  const phone = await s.browser.newPage();
+  try {
+    await phone.setViewport({ width: 390, height: 844, isMobile: true });
+    await phone.goto(s.url, { waitUntil: 'load' });
+    await waitReady(phone);
+    assert.equal(await phone.evaluate(() => document.documentElement.scrollWidth), 390);
+    const board = await (await phone.$('#board')).boundingBox();
+    const side = await (await phone.$('#side')).boundingBox();
+    assert.ok(side.y >= board.y + board.height, 'the panel is beside the board');
+    await screenshot(phone, 'mends-phone');
+  } finally {
+    await phone.close();
+  }
+});
+
 test('no console error, failed request or page error', () => {
   assert.deepEqual(s.errors, []);
 });
