@@ -1,3 +1,7 @@
+// A 32-bit program on a 64-bit kernel must read folders with 64-bit entry
+// numbers, or readdir fails with EOVERFLOW and the folder looks empty.
+#define _FILE_OFFSET_BITS 64
+
 #include "tablebase/tables.h"
 
 #include <cstring>
