@@ -76,7 +76,7 @@ TEST_F(TablebaseOpen, BrokenFilesAreNamedAndLeftOut) {
     else
       dir.write(f.name, f.bytes);
     // The good tables of another folder still open.
-    std::string out = tb_test::open_output(dir.path() + ":" + tb_test::fixture_folder());
+    std::string out = tb_test::open_output(dir.path() + tb_test::PathSeparator + tb_test::fixture_folder());
     if (*f.message) {
       EXPECT_NE(out.find(std::string("info string tb_open(): ")), std::string::npos) << out;
       EXPECT_NE(out.find(f.message), std::string::npos) << out;
@@ -102,7 +102,7 @@ TEST_F(TablebaseOpen, FoldersThatCannotBeReadAreNamed) {
 TEST_F(TablebaseOpen, ASecondFileOfTheSameMaterialIsLeftOut) {
   ScratchFolder dir;
   dir.copy("KRvK.rtbw");
-  std::string out = tb_test::open_output(tb_test::fixture_folder() + ":" + dir.path());
+  std::string out = tb_test::open_output(tb_test::fixture_folder() + tb_test::PathSeparator + dir.path());
   EXPECT_NE(out.find("a second table of the same material, left out \"" + dir.path() + "/KRvK.rtbw\""),
             std::string::npos)
       << out;

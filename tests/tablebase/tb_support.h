@@ -10,6 +10,13 @@
 
 namespace tb_test {
 
+// Between the folders of a SyzygyPath value.
+#ifdef _WIN32
+inline const char *const PathSeparator = ";";
+#else
+inline const char *const PathSeparator = ":";
+#endif
+
 // The folder of the test data's tables.
 std::string fixture_folder();
 // A fresh empty folder under the system's temporary folder, removed by the
