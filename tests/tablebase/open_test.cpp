@@ -3,8 +3,10 @@
 // rest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "tablebase/probe.h"
@@ -107,6 +109,40 @@ TEST_F(TablebaseOpen, ASecondFileOfTheSameMaterialIsLeftOut) {
             std::string::npos)
       << out;
   EXPECT_EQ(tb_summary().wdl, 8);
+}
+
+// Files larger than a 32-bit program can map (sparse: they take no disk):
+// a 32-bit build says so, a 64-bit one maps them and finds no table there.
+// Whether 3.75 GB fit in what a 32-bit program has left depends on its
+// system: either message will do, but there is one.
+TEST_F(TablebaseOpen, AFileTooLargeToMapIsNamed) {
+  ScratchFolder dir;
+  struct Big {
+    const char *name;
+    uint64_t size;
+    std::vector<std::string> on32, on64;
+  };
+  const Big files[] = {
+      {"KQvKR.rtbw", (uint64_t(15) << 28) + 16,
+       {"does not fit in the address space left", "has the wrong magic number"},
+       {"has the wrong magic number"}},
+      {"KQvKB.rtbw", (uint64_t(5) << 30) + 16, {"is larger than this 32-bit program can map"},
+       {"has the wrong magic number"}},
+  };
+  for (const Big &f : files) {
+    std::error_code ec;
+    dir.write(f.name, "");
+    std::filesystem::resize_file(dir.path() + "/" + f.name, f.size, ec);
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  }
+  std::string out = tb_test::open_output(dir.path());
+  for (const Big &f : files) {
+    bool named = false;
+    for (const std::string &why : sizeof(void *) == 4 ? f.on32 : f.on64)
+      named |= out.find(why + ", left out \"" + dir.path() + "/" + f.name + "\"") != std::string::npos;
+    EXPECT_TRUE(named) << out;
+  }
+  EXPECT_NE(out.find("info string found 0 WDL and 0 DTZ tablebases, up to 0 pieces"), std::string::npos);
 }
 
 // A file cut to a size the format allows passes the opening; its header is
