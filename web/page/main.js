@@ -181,7 +181,7 @@ const searcher = new Searcher(engine, {
     lines[k] = { score, uci: info.pv, san: game.sanLine(info.pv), depth: info.depth };
     if (k == 0) {
       lastInfo = info;
-      game.node.eval = { ...(('mate' in score) ? { mate: score.mate } : { cp: score.cp }), depth: info.depth,
+      game.node.eval = { ...score, depth: info.depth,
                          ...(wdl ? { wdl } : {}) };
       showBar(scoreCp(score));
     }
@@ -620,7 +620,7 @@ function reviewNext() {
   if (r.last) {
     const { score, wdl, pv, depth } = r.last;
     const node = r.nodes[r.i];
-    node.eval = { ...('mate' in score ? { mate: score.mate } : { cp: score.cp }), depth, ...(wdl ? { wdl } : {}) };
+    node.eval = { ...score, depth, ...(wdl ? { wdl } : {}) };
     node.reviewLine = pv;
   }
   r.i++;

@@ -49,6 +49,8 @@ function walk(game, node, pgnNode) {
       if (parsed.evaluation) {
         const e = parsed.evaluation;
         made.eval = 'mate' in e ? { mate: e.mate } : { cp: Math.round(e.pawns * 100) };
+        // "#0": the side to move is mated.
+        if (made.eval.mate === 0) made.eval.mated = made.pos.turn;
         if (e.depth) made.eval.depth = e.depth;
       }
       if (parsed.text) texts.push(parsed.text);

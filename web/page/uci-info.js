@@ -33,9 +33,11 @@ export function parseInfo(line) {
 }
 
 // A score turned to White's point of view (turn: 'white' or 'black', the
-// side to move when it was given).
+// side to move when it was given). "mate 0" (the side to move is mated)
+// keeps who is mated, which a sign cannot say.
 export function whiteScore(score, turn) {
   const sign = turn == 'white' ? 1 : -1;
+  if ('mate' in score && score.mate === 0) return { mate: 0, mated: turn };
   return 'mate' in score ? { mate: sign * score.mate } : { cp: sign * score.cp };
 }
 
@@ -49,6 +51,7 @@ export function formatScore(score) {
 // A White-view score as centipawns for the bar and the graph: mates count as
 // a large advantage, so they sit at the edge.
 export function scoreCp(score) {
+  if ('mate' in score && score.mate === 0) return score.mated == 'white' ? -10000 : 10000;
   if ('mate' in score) return score.mate > 0 ? 10000 : -10000;
   return score.cp;
 }

@@ -16,6 +16,9 @@ test('marks by the chances lost, for either side', () => {
     [{ cp: 900 }, { cp: 600 }, 'white', null],   // still winning: little lost
     [{ mate: 3 }, { cp: 0 }, 'white', '??'],
     [{ cp: -50 }, { mate: -2 }, 'white', '??'],
+    // The mating move: after it the side to move is mated ("mate 0").
+    [{ mate: 1 }, { mate: 0, mated: 'black' }, 'white', null],
+    [{ mate: -1 }, { mate: 0, mated: 'white' }, 'black', null],
     // The engine's own estimate, when given, decides.
     [{ cp: 0, wdl: [100, 800, 100] }, { cp: -10, wdl: [0, 600, 400] }, 'white', '?'],
   ];

@@ -1,7 +1,7 @@
 // Reading the engine's info lines and showing their scores.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseInfo, whiteScore, formatScore, whiteShare } from '../../page/uci-info.js';
+import { parseInfo, whiteScore, formatScore, whiteShare, scoreCp } from '../../page/uci-info.js';
 
 test('info lines as the engine writes them', () => {
   const cases = [
@@ -10,6 +10,12 @@ test('info lines as the engine writes them', () => {
     ['info score cp -14 depth 4 nodes 610 time 39 pv b8c6', { score: { cp: -14 }, depth: 4, nodes: 610, time: 39, pv: ['b8c6'] }],
     ['info score mate -2 depth 6 nodes 900 time 3 pv', { score: { mate: -2 }, depth: 6, nodes: 900, time: 3, pv: [] }],
     ['info score mate 1 depth 3 nodes 21 time 0 pv a1a8', { score: { mate: 1 }, depth: 3, nodes: 21, time: 0, pv: ['a1a8'] }],
+    // The analysis mode's fields: line number, win/draw/loss, a bound.
+    ['info depth 8 seldepth 17 multipv 2 score cp -11 wdl 321 324 355 nodes 27978 nps 1398900 hashfull 1 time 20 pv b8c6',
+     { depth: 8, seldepth: 17, multipv: 2, score: { cp: -11 }, wdl: [321, 324, 355], nodes: 27978, nps: 1398900,
+       time: 20, pv: ['b8c6'] }],
+    ['info depth 12 seldepth 20 multipv 1 score cp 40 lowerbound nodes 9 nps 9 time 1 pv e2e4',
+     { depth: 12, seldepth: 20, multipv: 1, score: { cp: 40 }, bound: 'lowerbound', nodes: 9, nps: 9, time: 1, pv: ['e2e4'] }],
   ];
   for (const [line, want] of cases) assert.deepEqual(parseInfo(line), want, line);
 });
@@ -30,4 +36,10 @@ test('scores turn to White\'s view and read as a person expects', () => {
   for (const [score, turn, shown] of cases) assert.equal(formatScore(whiteScore(score, turn)), shown);
   assert.equal(whiteShare(0), 0.5);
   assert.ok(whiteShare(300) > 0.7 && whiteShare(-300) < 0.3 && whiteShare(10000) > 0.99);
+});
+
+test('"mate 0" (the side to move is mated) counts for the side that mated', () => {
+  assert.equal(scoreCp(whiteScore({ mate: 0 }, 'black')), 10000);
+  assert.equal(scoreCp(whiteScore({ mate: 0 }, 'white')), -10000);
+  assert.equal(scoreCp(whiteScore({ mate: 2 }, 'black')), -10000);
 });
