@@ -64,7 +64,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   if (Control.analyse) {
     add_analysis_fields(w, &r);
     const SearchWorker::RootPv *own = own_pv(w, best);
-    r.length = own_line(&w->board, s, own ? own->line : nullptr, own ? own->length : 0, r.line);
+    r.length = own_line(&w->board, s, d, own ? own->line : nullptr, own ? own->length : 0, r.line);
   } else {
     r.length = from_move ? score_line_after(&w->board, s, best, r.line)
                          : score_line(&w->board, s, best, miss, r.line);
@@ -91,7 +91,7 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   const bool fresh = w->pv.length[0] > 0;
   const move *pv = fresh ? w->pv.line[0] : line < w->root_pv_count ? w->root_pv[line].line : nullptr;
   int n = fresh ? w->pv.length[0] : line < w->root_pv_count ? w->root_pv[line].length : 0;
-  r.length = own_line(&w->board, s, pv, n, r.line);
+  r.length = own_line(&w->board, s, d, pv, n, r.line);
   add_wdl(w, &r);
   send(r);
 }

@@ -57,12 +57,13 @@ bool reach_mate(MateWalk *w, int ply, int left) {
 
 }  // namespace
 
-int table_line(Board *b, move *line) {
+int table_line(Board *b, move *line, int max, int reach) {
   int played = 0;
-  for (int i = 0; i < MAX_PLY; i++) {
+  for (int i = 0; i < max; i++) {
     if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
     TTEntry e;
-    if (!tt_probe(get_key(b), &e) || tt_type(&e) != PV_NODE || !move_ok(b, e.best) || board_is_draw(b))
+    if (!tt_probe(get_key(b), &e) || !(tt_type(&e) == PV_NODE || (i < reach && tt_type(&e) == CUT_NODE)) ||
+        !move_ok(b, e.best) || board_is_draw(b))
       break;
     line[played++] = e.best;
     play(b, e.best);
@@ -102,7 +103,7 @@ int score_line_after(Board *b, int score, move first, move *line) {
   return std::min(n, MAX_PLY);
 }
 
-int own_line(Board *b, int score, const move *pv, int n, move *line) {
+int own_line(Board *b, int score, int depth, const move *pv, int n, move *line) {
   int played = 0;
   while (played < n && played < MAX_PLY && game_ply(b) < GAME_STACK - 1 && move_ok(b, pv[played])) {
     line[played] = pv[played];
@@ -112,7 +113,7 @@ int own_line(Board *b, int score, const move *pv, int n, move *line) {
   // table's line goes on from there.
   if (played < MAX_PLY && !(played > 0 && board_is_draw(b))) {
     move rest[MAX_PLY];
-    int more = std::min(table_line(b, rest), MAX_PLY - played);
+    int more = table_line(b, rest, MAX_PLY - played, depth - played);
     std::copy(rest, rest + more, line + played);
     for (int i = 0; i < more; i++) play(b, rest[i]);
     played += more;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "search/tt.h"
 
 // Positions the mate finder may expand for one line: the table's line costs a
 // few dozen, a line it has lost far more, and a score line must not hold the
@@ -9,8 +10,10 @@
 constexpr long MateLineBudget = 20000;
 
 // The line the table holds from b: exact entries with a legal move, up to a
-// position drawn by rule. Returns its length (at most MAX_PLY moves).
-int table_line(Board *b, move *line);
+// position drawn by rule; while the line is shorter than reach moves, also
+// the move of an entry that failed high (the refutation the search found
+// there). Returns its length, at most max moves.
+int table_line(Board *b, move *line, int max = MAX_PLY, int reach = 0);
 
 // A mate score's whole line: legal moves from b to the checkmate it promises,
 // at most as long, the table's moves tried first by both sides. Returns its
@@ -37,10 +40,12 @@ int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line);
 // MAX_PLY + 1 moves, of which at most MAX_PLY are given.
 int score_line_after(Board *b, int score, move first, move *line);
 
-// The line of an analysis-mode score line, into line (room for MAX_PLY
-// moves): the search's own line pv (n moves) as far as its moves are legal,
-// then the table's line from where it ends (a node the table settled ends
-// the search's line early); for a mate score that does not end in the
+// The line of an analysis-mode score line of an iteration of depth, into
+// line (room for MAX_PLY moves): the search's own line pv (n moves) as far as
+// its moves are legal, then the table's line from where it ends (a node the
+// table settled ends the search's line early; with several threads, often
+// on an entry another thread has replaced since, so up to depth moves the
+// table's refutations count too); for a mate score that does not end in the
 // checkmate, the mate finder's line when it finds one. Returns its length;
 // the board is left as it is.
-int own_line(Board *b, int score, const move *pv, int n, move *line);
+int own_line(Board *b, int score, int depth, const move *pv, int n, move *line);

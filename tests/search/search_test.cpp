@@ -368,6 +368,59 @@ TEST_F(SearchTest, PrintPvFollowsExactEntriesOnly) {
   EXPECT_TRUE(board_restored(&b, before));
 }
 
+// The analysis line: the search's own moves while legal, then the table;
+// within the iteration's depth an entry that failed high counts too, so a
+// line another thread's writes cut short still reaches the depth.
+TEST_F(SearchTest, OwnLineGoesOnWithTheTableUpToTheDepth) {
+  ASSERT_TRUE(load(&b, StartFen));
+  const char *moves[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
+  const int type[] = {PV_NODE, CUT_NODE, PV_NODE, CUT_NODE, ALL_NODE};
+  move line[5];
+  for (int i = 0; i < 5; i++) {
+    line[i] = string_to_move(&b, moves[i]);
+    tt_write(get_key(&b), 10, 10, type[i], 5, line[i]);
+    play(&b, line[i]);
+  }
+  for (int i = 0; i < 5; i++) undo(&b);
+  BoardSnapshot before = take_snapshot(&b);
+  auto text = [](const move *l, int n) {
+    std::string t;
+    for (int i = 0; i < n; i++) {
+      char m[6];
+      move_to_string(l[i], m);
+      if (i) t += ' ';
+      t += m;
+    }
+    return t;
+  };
+  struct {
+    const char *own;  // the search's own line
+    int depth;
+    const char *expected;
+  } cases[] = {
+      {"", 1, "e2e4"},                          // the table alone, exact entries only past the depth
+      {"", 3, "e2e4 e7e5 g1f3"},                // a refutation within the depth counts
+      {"", 9, "e2e4 e7e5 g1f3 b8c6"},           // never an entry that failed low
+      {"e2e4 e7e5", 2, "e2e4 e7e5 g1f3"},       // the own line, then the exact entry after it
+      {"e2e4 e2e4 d2d4", 4, "e2e4 e7e5 g1f3 b8c6"},  // an illegal move ends the own line
+      {"d2d4 d7d5", 4, "d2d4 d7d5"},            // where the table has nothing
+  };
+  for (const auto &c : cases) {
+    // The own line's moves, each read on the board it would be played on.
+    std::vector<move> own;
+    int played = 0;
+    for (std::string rest = c.own; !rest.empty(); rest = rest.size() > 5 ? rest.substr(5) : "") {
+      own.push_back(string_to_move(&b, rest.substr(0, 4).c_str()));
+      if (move_ok(&b, own.back())) play(&b, own.back()), played++;
+    }
+    for (; played > 0; played--) undo(&b);
+    move out[MAX_PLY];
+    int n = own_line(&b, 10, c.depth, own.data(), int(own.size()), out);
+    EXPECT_EQ(text(out, n), c.expected) << c.own << " depth " << c.depth;
+    EXPECT_TRUE(board_restored(&b, before));
+  }
+}
+
 TEST_F(SearchTest, SingleLegalMoveStopsAfterDepthOne) {
   // Black's king has only b8c8.
   ASSERT_TRUE(load(&b, "1k6/8/1K6/8/8/8/R7/8 b - -"));
