@@ -10,9 +10,12 @@
 //                                    prints the failures and a count
 //
 // FOLDERS is as for the SyzygyPath option.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -79,15 +82,19 @@ int check_children(const char *folders, int per_table) {
   std::mt19937_64 rng(20261224);
   long checked = 0, failed = 0;
   Board b;
-  // Every table of the folders: the names come from the open set.
+  // Every WDL table file of the folders.
+  std::vector<std::string> names;
   std::string list = folders;
-  FILE *ls = popen(("ls " + list + " 2>/dev/null").c_str(), "r");
-  char name[256];
-  while (ls && fgets(name, sizeof name, ls)) {
-    std::string n = name;
-    n = n.substr(0, n.find_first_of("\r\n"));
-    if (n.size() < 6 || n.substr(n.size() - 5) != ".rtbw") continue;
-    n = n.substr(0, n.size() - 5);
+  for (size_t from = 0; from <= list.size();) {
+    size_t to = std::min(list.find(':', from), list.size());
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(list.substr(from, to - from), ec)) {
+      std::string n = e.path().filename().string();
+      if (n.size() > 5 && n.substr(n.size() - 5) == ".rtbw") names.push_back(n.substr(0, n.size() - 5));
+    }
+    from = to + 1;
+  }
+  for (const std::string &n : names) {
     for (int turn = 0; turn < 2; turn++)
       for (int i = 0; i < per_table;) {
         if (!random_position(&b, n, turn, rng)) continue;
@@ -131,7 +138,6 @@ int check_children(const char *folders, int per_table) {
         }
       }
   }
-  if (ls) pclose(ls);
   printf("%ld positions, %ld failures\n", checked, failed);
   return failed ? 1 : 0;
 }

@@ -155,48 +155,25 @@ uint64_t encode_groups(const TbEncoding &e, int num, int from, int *sq, uint64_t
 
 }  // namespace
 
-bool setup_piece_encoding(TbEncoding *e, int num, int lead, int order) {
-  for (int i = 0; i < TB_MAX_PIECES; i++) e->group[i] = 0, e->factor[i] = 0;
-  e->group[0] = uint8_t(lead);
-  set_groups(e, num, lead);
-  uint64_t f = 1;
-  int n = 64 - lead;
-  bool placed = false;
-  for (int i = lead, k = 0; i < num || k == order; k++) {
-    if (k == order) {
-      e->factor[0] = f;
-      f *= lead == 3 ? 31332 : 462;
-      placed = true;
-    } else {
-      e->factor[i] = f;
-      f *= binom(n, e->group[i]);
-      n -= e->group[i];
-      i += e->group[i];
-    }
-  }
-  e->size = f;
-  return placed;
-}
+namespace {
 
-bool setup_pawn_encoding(TbEncoding *e, int num, int lead_pawns, int other_pawns, int order,
-                         int order2, int file) {
-  for (int i = 0; i < TB_MAX_PIECES; i++) e->group[i] = 0, e->factor[i] = 0;
-  if (lead_pawns < 1 || lead_pawns > 5 || lead_pawns + other_pawns > num) return false;
-  e->group[0] = uint8_t(lead_pawns);
-  if (other_pawns) e->group[lead_pawns] = uint8_t(other_pawns);
-  set_groups(e, num, lead_pawns + other_pawns);
-  int i = lead_pawns + (order2 < 15 ? other_pawns : 0);
-  int n = 64 - i;
+// The factors of the groups from `from` on, in their order, with the lead
+// group's number (lead_count values) at place `order` among them and, for
+// order2 below 15, the group at second_at (second_count values) at place
+// order2. False when a special group's place is beyond the groups.
+bool set_factors(TbEncoding *e, int num, int from, int order, uint64_t lead_count, int order2,
+                 int second_at, uint64_t second_count) {
   uint64_t f = 1;
+  int n = 64 - from;
   bool placed = false, placed2 = order2 >= 15;
-  for (int k = 0; i < num || k == order || k == order2; k++) {
+  for (int i = from, k = 0; i < num || k == order || k == order2; k++) {
     if (k == order) {
       e->factor[0] = f;
-      f *= Pawn.factor[lead_pawns - 1][file];
+      f *= lead_count;
       placed = true;
     } else if (k == order2) {
-      e->factor[lead_pawns] = f;
-      f *= binom(48 - lead_pawns, other_pawns);
+      e->factor[second_at] = f;
+      f *= second_count;
       placed2 = true;
     } else {
       e->factor[i] = f;
@@ -207,6 +184,29 @@ bool setup_pawn_encoding(TbEncoding *e, int num, int lead_pawns, int other_pawns
   }
   e->size = f;
   return placed && placed2;
+}
+
+}  // namespace
+
+bool setup_piece_encoding(TbEncoding *e, int num, int lead, int order) {
+  for (int i = 0; i < TB_MAX_PIECES; i++) e->group[i] = 0, e->factor[i] = 0;
+  e->group[0] = uint8_t(lead);
+  set_groups(e, num, lead);
+  return set_factors(e, num, lead, order, lead == 3 ? 31332 : 462, 15, 0, 0);
+}
+
+bool setup_pawn_encoding(TbEncoding *e, int num, int lead_pawns, int other_pawns, int order,
+                         int order2, int file) {
+  for (int i = 0; i < TB_MAX_PIECES; i++) e->group[i] = 0, e->factor[i] = 0;
+  if (lead_pawns < 1 || lead_pawns > 5 || lead_pawns + other_pawns > num) return false;
+  e->group[0] = uint8_t(lead_pawns);
+  if (other_pawns) e->group[lead_pawns] = uint8_t(other_pawns);
+  set_groups(e, num, lead_pawns + other_pawns);
+  // The other colour's pawns count among the placed squares only when their
+  // group has a place of its own in the order.
+  int from = lead_pawns + (order2 < 15 ? other_pawns : 0);
+  return set_factors(e, num, from, order, Pawn.factor[lead_pawns - 1][file], order2, lead_pawns,
+                     binom(48 - lead_pawns, other_pawns));
 }
 
 uint64_t encode_pieces(const TbEncoding &e, int num, int lead, int *sq) {

@@ -10,11 +10,6 @@ namespace {
 // A capture other than en passant.
 bool takes_piece(const Board *b, move m) { return (b->all_bb[b->turn ^ 1] & Bit[m.tsq]) != 0; }
 
-bool checkmated(const Board *b) {
-  move list[MAX_MOVES];
-  return b->st->checkers && gen_moves(b, list) == list;
-}
-
 // The table's value of the position itself, captures and en passant not
 // looked at. Bare kings are a draw without a table.
 bool table_wdl(const Board *b, int *wdl) {
@@ -92,12 +87,6 @@ bool best_en_passant(Board *b, int *best, bool *only_ep) {
   return true;
 }
 
-// The distance of a result whose best move zeroes the count right away.
-int zeroing_distance(int wdl) {
-  static constexpr int Distance[5] = {-1, -101, 0, 101, 1};
-  return Distance[wdl + 2];
-}
-
 bool probe_dtz(Board *b, int *dtz);
 
 // tb_probe_dtz without en passant.
@@ -106,7 +95,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
   bool by_capture;
   if (!capture_search(b, -2, 2, &wdl, &by_capture)) return false;
   if (wdl == 0 || by_capture) {
-    *dtz = zeroing_distance(wdl);
+    *dtz = tb_zeroing_distance(wdl);
     return true;
   }
   move list[MAX_MOVES];
@@ -122,7 +111,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
       undo(b);
       if (!ok) return false;
       if (-v == wdl) {
-        *dtz = zeroing_distance(wdl);
+        *dtz = tb_zeroing_distance(wdl);
         return true;
       }
     }
@@ -133,7 +122,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
   bool missing;
   if (!tb_table_dtz(t, b, wdl, &stored, &missing)) return false;
   if (!missing) {
-    *dtz = zeroing_distance(wdl) + (wdl > 0 ? stored : -stored);
+    *dtz = tb_zeroing_distance(wdl) + (wdl > 0 ? stored : -stored);
     return true;
   }
 
@@ -146,7 +135,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
       play(b, *m);
       int v;
       bool ok = probe_dtz(b, &v);
-      bool mate = ok && v == -1 && checkmated(b);
+      bool mate = ok && v == -1 && tb_checkmated(b);
       undo(b);
       if (!ok) return false;
       v = -v;
@@ -193,7 +182,7 @@ bool probe_dtz(Board *b, int *dtz) {
   if (ep > -3) {
     // The en-passant capture counts where it is better for the side to move
     // than what the table says, or where it is the only move.
-    int e = zeroing_distance(ep);
+    int e = tb_zeroing_distance(ep);
     bool better;
     if (v < -100)
       better = e >= 0;
@@ -212,6 +201,16 @@ bool probe_dtz(Board *b, int *dtz) {
 }
 
 }  // namespace
+
+int tb_zeroing_distance(int wdl) {
+  static constexpr int Distance[5] = {-1, -101, 0, 101, 1};
+  return Distance[wdl + 2];
+}
+
+bool tb_checkmated(const Board *b) {
+  move list[MAX_MOVES];
+  return b->st->checkers && gen_moves(b, list) == list;
+}
 
 bool tb_probeable(const Board *b) {
   return b->st->crights == 0 && count_bit(b->st->occ) <= tb_summary().largest;

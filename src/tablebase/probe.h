@@ -10,6 +10,12 @@
 // into a draw ("blessed"), a draw, a win the rule spoils ("cursed"), a win.
 enum TbResult { TB_LOSS = -2, TB_BLESSED_LOSS = -1, TB_DRAW = 0, TB_CURSED_WIN = 1, TB_WIN = 2 };
 
+// The distance of a result reached by a move that zeroes the count itself:
+// 1 a win, 101 a cursed win, 0 a draw, -101 a blessed loss, -1 a loss.
+int tb_zeroing_distance(int wdl);
+// Whether the side to move is checkmated.
+bool tb_checkmated(const Board *b);
+
 // Whether the tables can be asked about the position at all: no castling
 // right, at most as many pieces as the largest table.
 bool tb_probeable(const Board *b);

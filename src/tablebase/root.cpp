@@ -17,28 +17,17 @@ struct RootValue {
   bool known;  // by distance; false: dist only says the result (1, 101, 0, ...)
 };
 
-bool checkmated(const Board *b) {
-  move list[MAX_MOVES];
-  return b->st->checkers && gen_moves(b, list) == list;
-}
-
-// The distance of a result reached by a zeroing move (or read from WDL only).
-int result_distance(int wdl) {
-  static constexpr int Distance[5] = {-1, -101, 0, 101, 1};
-  return Distance[wdl + 2];
-}
-
 bool value_of(Board *b, move m, bool by_distance, RootValue *v) {
   play(b, m);
   bool ok = true;
   v->zeroing = b->st->rule50 == 0;
   v->known = by_distance;
-  if (checkmated(b)) {
+  if (tb_checkmated(b)) {
     v->dist = 1;
   } else if (v->zeroing || !by_distance) {
     int wdl;
     ok = tb_probe_wdl(b, &wdl);
-    v->dist = ok ? result_distance(-wdl) : 0;
+    v->dist = ok ? tb_zeroing_distance(-wdl) : 0;
   } else {
     int d;
     ok = tb_probe_dtz(b, &d);

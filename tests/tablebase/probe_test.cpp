@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "movegen/movegen.h"
 #include "support/board_check.h"
 #include "tablebase/probe.h"
 #include "tablebase/tables.h"
@@ -107,22 +106,7 @@ TEST_F(TablebaseProbe, EachResultIsTheBestOfTheChildren) {
     ASSERT_TRUE(load_fen(&b, fen));
     int wdl;
     ASSERT_TRUE(tb_probe_wdl(&b, &wdl));
-    move list[MAX_MOVES];
-    move *end = gen_moves(&b, list);
-    int best = end == list ? (b.st->checkers ? -2 : 0) : -3;
-    for (move *m = list; m < end; m++) {
-      play(&b, *m);
-      int v, d;
-      if (b.st->rule50 == 0) {
-        ASSERT_TRUE(tb_probe_wdl(&b, &v));
-      } else {
-        ASSERT_TRUE(tb_probe_dtz(&b, &d));
-        int plies = d < 0 ? -d : d;
-        v = d == 0 ? 0 : (plies + 1 <= 100 ? 2 : 1) * (d > 0 ? 1 : -1);
-      }
-      undo(&b);
-      best = std::max(best, -v);
-    }
+    int best = tb_test::best_of_children(&b);
     EXPECT_EQ(best, wdl);
   }
 }

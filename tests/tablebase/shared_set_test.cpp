@@ -7,7 +7,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "movegen/movegen.h"
 #include "tablebase/probe.h"
 #include "tablebase/tables.h"
 #include "tb_support.h"
@@ -64,24 +63,7 @@ TEST(TablebaseSharedSet, EveryTableOpensAndEachResultIsTheBestOfItsChildren) {
       SCOPED_TRACE(table);
       int wdl;
       ASSERT_TRUE(tb_probe_wdl(&b, &wdl));
-      move list[MAX_MOVES];
-      move *end = gen_moves(&b, list);
-      int best = end == list ? (b.st->checkers ? -2 : 0) : -3;
-      for (move *m = list; m < end; m++) {
-        play(&b, *m);
-        int v, d;
-        if (b.st->rule50 == 0) {
-          ASSERT_TRUE(tb_probe_wdl(&b, &v));
-        } else {
-          // A quiet move leaves the count at 1: the child's distance tells
-          // whether its result still holds under the rule.
-          ASSERT_TRUE(tb_probe_dtz(&b, &d));
-          int plies = d < 0 ? -d : d;
-          v = d == 0 ? 0 : (plies + 1 <= 100 ? 2 : 1) * (d > 0 ? 1 : -1);
-        }
-        undo(&b);
-        best = std::max(best, -v);
-      }
+      int best = tb_test::best_of_children(&b);
       char fen[100];
       write_fen(&b, fen);
       ASSERT_EQ(best, wdl) << fen;

@@ -1,11 +1,14 @@
 #include "tb_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "movegen/movegen.h"
+#include "tablebase/probe.h"
 #include "tablebase/tables.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +51,27 @@ std::string open_output(const std::string &paths) {
   tb_open(paths);
   fflush(stdout);
   return ::testing::internal::GetCapturedStdout();
+}
+
+int best_of_children(Board *b) {
+  move list[MAX_MOVES];
+  move *end = gen_moves(b, list);
+  if (end == list) return b->st->checkers ? -2 : 0;
+  int best = -3;
+  for (move *m = list; m < end; m++) {
+    play(b, *m);
+    int v = 0, d = 0;
+    if (b->st->rule50 == 0) {
+      EXPECT_TRUE(tb_probe_wdl(b, &v));
+    } else {
+      EXPECT_TRUE(tb_probe_dtz(b, &d));
+      int plies = d < 0 ? -d : d;
+      v = d == 0 ? 0 : (plies + 1 <= 100 ? 2 : 1) * (d > 0 ? 1 : -1);
+    }
+    undo(b);
+    best = std::max(best, -v);
+  }
+  return best;
 }
 
 std::string shared_folder() {

@@ -39,6 +39,12 @@ class ScratchFolder {
 // The lines tb_open writes while opening paths.
 std::string open_output(const std::string &paths);
 
+// The best result of the position's children for the side to move, as the
+// tables give them: a child reached by a capture or pawn move from its WDL,
+// one reached by a quiet move (the fifty-move count then 1) from its
+// distance. Mate -2, stalemate 0. Adds a failure when a probe fails.
+int best_of_children(Board *b);
+
 // The whole set of 3- and 4-piece tables next to the project, or "" when it
 // is not there.
 std::string shared_folder();
