@@ -216,8 +216,18 @@ bool tb_probeable(const Board *b) {
   return b->st->crights == 0 && count_bit(b->st->occ) <= tb_summary().largest;
 }
 
+namespace {
+
+// Records the probes may push on the board: captures down to bare kings and
+// an en-passant capture for WDL, a move and the child's probe more for DTZ.
+constexpr int WdlRoom = TB_MAX_PIECES + 2, DtzRoom = 2 * WdlRoom + 2;
+
+bool has_room(const Board *b, int room) { return GAME_STACK - 1 - game_ply(b) >= room; }
+
+}  // namespace
+
 bool tb_probe_wdl(Board *b, int *wdl) {
-  if (b->st->crights) return false;
+  if (b->st->crights || !has_room(b, WdlRoom)) return false;
   int v;
   bool unused;
   if (!capture_search(b, -2, 2, &v, &unused)) return false;
@@ -231,4 +241,6 @@ bool tb_probe_wdl(Board *b, int *wdl) {
   return true;
 }
 
-bool tb_probe_dtz(Board *b, int *dtz) { return b->st->crights == 0 && probe_dtz(b, dtz); }
+bool tb_probe_dtz(Board *b, int *dtz) {
+  return b->st->crights == 0 && has_room(b, DtzRoom) && probe_dtz(b, dtz);
+}

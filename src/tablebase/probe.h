@@ -22,7 +22,8 @@ bool tb_probeable(const Board *b);
 
 // The result of the position as if it had just been reached by a capture or
 // pawn move (the fifty-move count at 0), en passant looked at. False when a
-// table it needs is missing or damaged.
+// table it needs is missing or damaged, or when the board's stack has no
+// room left for the captures it plays.
 bool tb_probe_wdl(Board *b, int *wdl);
 
 // The distance in plies to the next capture or pawn move along the tables'
@@ -30,5 +31,5 @@ bool tb_probe_wdl(Board *b, int *wdl);
 // 0 a draw, -1..-100 a loss, below -100 a blessed loss. It may be one ply
 // more than the true distance (the tables round), never where the rounding
 // changes the result. The fifty-move count is taken as 0. False when a table
-// it needs is missing or damaged.
+// it needs is missing or damaged, or the board's stack has no room left.
 bool tb_probe_dtz(Board *b, int *dtz);

@@ -81,6 +81,22 @@ TEST_F(TablebaseProbe, MissingTablesCastlingAndTooManyPiecesGiveNoResult) {
   }
 }
 
+// A board whose stack is nearly full (a long game, a deep search): the probe
+// would push captures past its end; it gives no result instead, and below
+// that it answers as ever.
+TEST_F(TablebaseProbe, AFullGameStackGivesNoResultInsteadOfAnOverflow) {
+  static Board b;
+  ASSERT_TRUE(load_fen(&b, "8/8/8/1k6/3Pp3/8/8/4K3 w - - 0 1"));  // exd4 and dxe4 possible
+  for (int i = 0; i < GAME_STACK - 3; i++) play(&b, NoMove);
+  int v;
+  EXPECT_FALSE(tb_probe_wdl(&b, &v));
+  EXPECT_FALSE(tb_probe_dtz(&b, &v));
+  EXPECT_EQ(game_ply(&b), GAME_STACK - 3);
+  while (game_ply(&b) > GAME_STACK - 40) undo(&b);
+  EXPECT_TRUE(tb_probe_wdl(&b, &v));
+  EXPECT_TRUE(tb_probe_dtz(&b, &v));
+}
+
 TEST_F(TablebaseProbe, TheProbeableTestCountsPiecesAgainstTheLargestTable) {
   Board b;
   ASSERT_TRUE(load_fen(&b, "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1"));
