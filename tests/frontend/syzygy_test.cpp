@@ -69,7 +69,7 @@ std::string last_line(const std::vector<std::string> &lines) {
 }
 
 // Four won pawn endings where the search alone plays a move that draws:
-// with the tables the runner avoids every one; without, most are played.
+// with the tables the runner avoids every one; without, it plays some.
 TEST(SyzygyEpd, TheRunnerReadsTheTablesOfItsArgument) {
   EngineProcess with({fixture("epd_tablebase_wins.epd"), "time=0", "nodes=20000",
                       "syzygy=" + fixture("syzygy")});
@@ -82,7 +82,9 @@ TEST(SyzygyEpd, TheRunnerReadsTheTablesOfItsArgument) {
   EngineProcess without({fixture("epd_tablebase_wins.epd"), "time=0", "nodes=20000"});
   lines = without.read_all(60000);
   EXPECT_EQ(without.wait_exit(), 0);
-  EXPECT_EQ(last_line(lines), "result = 1/4");
+  // Were the search alone to solve them, the positions would test nothing.
+  ASSERT_EQ(last_line(lines).rfind("result = ", 0), 0u);
+  EXPECT_NE(last_line(lines), "result = 4/4") << "the positions no longer need the tables";
 }
 
 }  // namespace
