@@ -37,7 +37,7 @@ void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
 void add_wdl(const SearchWorker *w, SearchReport *r) {
   if (!Control.show_wdl || r->has_wdl) return;
   r->has_wdl = true;
-  wdl_of(r->score, wdl_material(&w->board), r->wdl);
+  if (!tb_root_wdl(w, r->score, r->wdl)) wdl_of(r->score, wdl_material(&w->board), r->wdl);
 }
 
 // The search's own line of the root line that starts with m at this depth,

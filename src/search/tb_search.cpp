@@ -74,3 +74,12 @@ int tb_root_score(const SearchWorker *w, int s) {
       return s;
   }
 }
+
+bool tb_root_wdl(const SearchWorker *w, int s, int out[3]) {
+  if (is_mate_score(s) || (w->tb_root != TB_WIN && w->tb_root != TB_DRAW && w->tb_root != TB_LOSS))
+    return false;
+  out[0] = w->tb_root == TB_WIN ? 1000 : 0;
+  out[1] = w->tb_root == TB_DRAW ? 1000 : 0;
+  out[2] = w->tb_root == TB_LOSS ? 1000 : 0;
+  return true;
+}

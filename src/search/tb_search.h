@@ -55,3 +55,7 @@ bool tb_root_moves(SearchWorker *w, move *allowed, int *count);
 // root better (a won root never shows less than a tablebase win, a drawn one
 // 0, unless the search finds a mate).
 int tb_root_score(const SearchWorker *w, int s);
+// The win/draw/loss (permille, for the side to move) of a root line whose
+// root the tables know, score s as shown: certain, as the tables are. False
+// when they do not know the root, or for a mate score, which speaks for itself.
+bool tb_root_wdl(const SearchWorker *w, int s, int out[3]);

@@ -64,6 +64,31 @@ TEST_F(SyzygyOptions, AWonEndingShowsTheTablesScoreAndHits) {
   EXPECT_EQ(seen.back(), "bestmove c3c4");
 }
 
+// With UCI_ShowWDL a root the tables know shows their result as certain,
+// where the model would hedge: a drawn pawn ending at cp 0 is no 10 % win.
+TEST_F(SyzygyOptions, TheTablesResultIsTheWinDrawLoss) {
+  struct {
+    const char *fen, *wdl;
+  } cases[] = {
+      {"8/8/8/8/8/8/k7/6KQ w - - 0 1", " wdl 1000 0 0 "},
+      {"8/8/8/8/8/4k3/4P3/4K3 w - - 0 1", " wdl 0 1000 0 "},
+      {"8/8/8/8/8/8/k7/6KQ b - - 0 1", " wdl 0 0 1000 "},
+  };
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}},
+      {{"setoption name UCI_ShowWDL value true", "isready"}, {"readyok"}},
+  }));
+  for (const auto &c : cases) {
+    ASSERT_TRUE(e.send_lines({std::string("position fen ") + c.fen, "go depth 4"}));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen));
+    std::string score;
+    for (const std::string &l : seen)
+      if (l.rfind("info score ", 0) == 0) score = l;
+    EXPECT_NE(score.find(c.wdl), std::string::npos) << c.fen << ": " << score;
+  }
+}
+
 std::string last_line(const std::vector<std::string> &lines) {
   return lines.empty() ? std::string() : lines.back();
 }
