@@ -62,7 +62,7 @@ int table_line(Board *b, move *line, int max, int reach) {
   for (int i = 0; i < max; i++) {
     if (game_ply(b) >= GAME_STACK - 1) break;  // no record left to play into
     TTEntry e;
-    if (!tt_probe(get_key(b), &e) || !(tt_type(&e) == PV_NODE || (i < reach && tt_type(&e) == CUT_NODE)) ||
+    if (!tt_probe(get_key(b), &e) || !(tt_type(&e) == PV_NODE || i < reach) ||
         !move_ok(b, e.best) || board_is_draw(b))
       break;
     line[played++] = e.best;

@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 // Positions the mate finder may expand for one line: the table's line costs a
 // few dozen, a line it has lost far more, and a score line must not hold the
@@ -10,9 +11,9 @@
 constexpr long MateLineBudget = 20000;
 
 // The line the table holds from b: exact entries with a legal move, up to a
-// position drawn by rule; while the line is shorter than reach moves, also
-// the move of an entry that failed high (the refutation the search found
-// there). Returns its length, at most max moves.
+// position drawn by rule; while the line is shorter than reach moves, the
+// move of a bound entry too (the refutation of a fail high, the best try of
+// a fail low). Returns its length, at most max moves.
 int table_line(Board *b, move *line, int max = MAX_PLY, int reach = 0);
 
 // A mate score's whole line: legal moves from b to the checkmate it promises,
@@ -40,12 +41,20 @@ int score_line(Board *b, int score, move root_best, MateMiss *miss, move *line);
 // MAX_PLY + 1 moves, of which at most MAX_PLY are given.
 int score_line_after(Board *b, int score, move first, move *line);
 
+// Analysis mode: a PV node at ply settled on entry (by the table, mostly)
+// takes the table's line from there as its own, read at once while the
+// entries that settled it are still there (other threads replace them).
+// Changes nothing the search reads.
+inline void settled_pv_line(SearchWorker *w, int ply) {
+  if (w->collect_pv) w->pv.length[ply] = table_line(&w->board, w->pv.line[ply], MAX_PLY - ply);
+}
+
 // The line of an analysis-mode score line of an iteration of depth, into
 // line (room for MAX_PLY moves): the search's own line pv (n moves) as far as
 // its moves are legal, then the table's line from where it ends (a node the
-// table settled ends the search's line early; with several threads, often
-// on an entry another thread has replaced since, so up to depth moves the
-// table's refutations count too); for a mate score that does not end in the
+// table settled ends the search's line early; with several threads the
+// exact entries there are often replaced by the time of the report, so up
+// to depth moves bound entries count too); for a mate score that does not end in the
 // checkmate, the mate finder's line when it finds one. Returns its length;
 // the board is left as it is.
 int own_line(Board *b, int score, int depth, const move *pv, int n, move *line);

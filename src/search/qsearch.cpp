@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/pv.h"
 #include "search/prefetch.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -15,7 +16,10 @@
 int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv, SearchInfo *info) {
   pv_enter(w, ply);
   NodeStart n;
-  if (enter_node<true>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  if (enter_node<true>(w, alpha, beta, depth, ply, is_pv, info, &n)) {
+    if (is_pv) settled_pv_line(w, ply);
+    return n.value;
+  }
   Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;

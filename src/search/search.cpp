@@ -12,6 +12,7 @@
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/pv.h"
 #include "search/prefetch.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
@@ -42,7 +43,10 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
   pv_enter(w, ply);
   NodeStart n;
-  if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) return n.value;
+  if (enter_node<false>(w, alpha, beta, depth, ply, is_pv, info, &n)) {
+    if (is_pv) settled_pv_line(w, ply);
+    return n.value;
+  }
   if (tb_cut_node(w, n.key, depth, ply, n.eval, &n.value)) return n.value;
   Board *b = &w->board;
   const uint64_t key = n.key;

@@ -369,8 +369,8 @@ TEST_F(SearchTest, PrintPvFollowsExactEntriesOnly) {
 }
 
 // The analysis line: the search's own moves while legal, then the table;
-// within the iteration's depth an entry that failed high counts too, so a
-// line another thread's writes cut short still reaches the depth.
+// within the iteration's depth bound entries count too, so a line another
+// thread's writes cut short still reaches the depth.
 TEST_F(SearchTest, OwnLineGoesOnWithTheTableUpToTheDepth) {
   ASSERT_TRUE(load(&b, StartFen));
   const char *moves[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
@@ -400,7 +400,8 @@ TEST_F(SearchTest, OwnLineGoesOnWithTheTableUpToTheDepth) {
   } cases[] = {
       {"", 1, "e2e4"},                          // the table alone, exact entries only past the depth
       {"", 3, "e2e4 e7e5 g1f3"},                // a refutation within the depth counts
-      {"", 9, "e2e4 e7e5 g1f3 b8c6"},           // never an entry that failed low
+      {"", 4, "e2e4 e7e5 g1f3 b8c6"},           // the fail low's move is past the depth
+      {"", 9, "e2e4 e7e5 g1f3 b8c6 f1b5"},      // and within it
       {"e2e4 e7e5", 2, "e2e4 e7e5 g1f3"},       // the own line, then the exact entry after it
       {"e2e4 e2e4 d2d4", 4, "e2e4 e7e5 g1f3 b8c6"},  // an illegal move ends the own line
       {"d2d4 d7d5", 4, "d2d4 d7d5"},            // where the table has nothing
