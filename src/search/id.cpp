@@ -48,19 +48,26 @@ const SearchWorker::RootPv *own_pv(const SearchWorker *w, move m) {
   return nullptr;
 }
 
-// One score line. multipv is the line's number when several are searched,
-// else 0. best is the line's root move; a root searched over some of its
-// moves has no table entry of its own, so its line is read from the
-// position after best (from_move).
-void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_move, MateMiss *miss) {
+// A score line's record with what every one carries: the counters so far,
+// the line's number, its score and its depth.
+SearchReport score_record(const SearchWorker *w, int score, int d, int multipv) {
   SearchReport r;
   r.kind = ReportKind::Score;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(w);
   r.tbhits = searched_tbhits();
   r.multipv = multipv;
-  r.score = tb_root_score(w, s);
+  r.score = score;
   r.depth = d;
+  return r;
+}
+
+// One score line. multipv is the line's number when several are searched,
+// else 0. best is the line's root move; a root searched over some of its
+// moves has no table entry of its own, so its line is read from the
+// position after best (from_move).
+void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_move, MateMiss *miss) {
+  SearchReport r = score_record(w, tb_root_score(w, s), d, multipv);
   if (Control.analyse) {
     add_analysis_fields(w, &r);
     const SearchWorker::RootPv *own = own_pv(w, best);
@@ -78,14 +85,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
 // has none, the line's last one).
 void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, int line) {
   if (!Control.analyse || !is_main(w) || now_ms() - Control.start_clock < 1000) return;
-  SearchReport r;
-  r.kind = ReportKind::Score;
-  r.time = now_ms() - Control.start_clock;
-  r.nodes = searched_nodes(w);
-  r.tbhits = searched_tbhits();
-  r.multipv = multipv;
-  r.score = s;
-  r.depth = d;
+  SearchReport r = score_record(w, s, d, multipv);
   r.bound = bound;
   add_analysis_fields(w, &r);
   const bool fresh = w->pv.length[0] > 0;
