@@ -259,6 +259,11 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
       if (search_stopped() && (d > 1 || line > 0))
         return line > 0 ? end_cut_depth(w, found, line, d, best) : best;
       found[line] = RootLine{w->stack[0].best, s, d};
+      // A depth 1 cut short before its first root move came back with one
+      // still answers with a move the root allows, never with none.
+      if (std::find(allowed, allowed + allowed_count, found[line].m) == allowed + allowed_count &&
+          allowed_count > 0)
+        found[line].m = allowed[0];
       if (w->collect_pv) keep_root_pv(w, line);
       if (line > 0) continue;
       w->depth_done = d;
