@@ -9,8 +9,10 @@
 #include "eval/eval.h"
 #include "eval/kpk.h"
 #include "core/psq.h"
+#include "core/work.h"
 #include "frontend/info_lines.h"
 #include "search/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace search_test {
@@ -19,6 +21,17 @@ void init_engine() {
   init_tables();
   Control.report = print_report;  // the score lines as the engine writes them
   if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
+}
+
+void QuietSearchTest::SetUp() {
+  tt_clear();
+  Control.verbose = false;
+  Work.poll = nullptr;
+}
+
+void QuietSearchTest::TearDown() {
+  set_threads(1);
+  Control.verbose = true;
 }
 
 ::testing::AssertionResult load(Board *b, const char *fen, bool chess960) {

@@ -31,4 +31,13 @@ class StdoutCapture {
   FILE *file_ = nullptr;
 };
 
+// A test of searches on the engine's tables: each starts with an empty hash
+// table, no progress lines and no input poll, and ends on one thread again.
+class QuietSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { init_engine(); }
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace search_test

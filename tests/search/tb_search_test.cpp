@@ -23,20 +23,16 @@ namespace {
 using search_test::load;
 using search_test::StdoutCapture;
 
-class TablebaseSearch : public ::testing::Test {
+class TablebaseSearch : public search_test::QuietSearchTest {
  protected:
-  static void SetUpTestSuite() { search_test::init_engine(); }
   void SetUp() override {
-    tt_clear();
-    Control.verbose = false;
-    Work.poll = nullptr;
+    QuietSearchTest::SetUp();
     tb_open(std::string(QF_FIXTURES) + "/syzygy", true);
     TbUse = TbSettings{};
     tb_settings_changed();
   }
   void TearDown() override {
-    set_threads(1);
-    Control.verbose = true;
+    QuietSearchTest::TearDown();
     tb_close();
     TbUse = TbSettings{};
     tb_settings_changed();

@@ -21,18 +21,8 @@ using search_test::StdoutCapture;
 
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
-class ThreadsTest : public ::testing::Test {
+class ThreadsTest : public search_test::QuietSearchTest {
  protected:
-  static void SetUpTestSuite() { search_test::init_engine(); }
-  void SetUp() override {
-    tt_clear();
-    Control.verbose = false;
-    Work.poll = nullptr;
-  }
-  void TearDown() override {
-    set_threads(1);
-    Control.verbose = true;
-  }
   // One search with output captured; returns its "info score" lines.
   std::vector<std::string> run(uint64_t nodes, int depth, move *best) {
     static const SearchLimits no_limits{0, 0};
