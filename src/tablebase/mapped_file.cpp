@@ -28,6 +28,11 @@ bool map_file(const char *path, MappedFile *f, std::string *why) {
     *why = "cannot be opened";
     return false;
   }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    *why = "is not a readable file";
+    return false;
+  }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) {
     CloseHandle(file);
@@ -72,7 +77,9 @@ void unmap_file(MappedFile *f) {
 
 bool map_file(const char *path, MappedFile *f, std::string *why) {
   *f = MappedFile{};
-  int fd = open(path, O_RDONLY);
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for good; the
+  // type is then checked on what was opened, not on the name.
+  int fd = open(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     *why = "cannot be opened";
     return false;

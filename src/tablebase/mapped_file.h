@@ -14,8 +14,9 @@ struct MappedFile {
 };
 
 // Maps the whole file at path. False, with *f left empty and the reason in
-// *why, when it cannot be opened, is empty, or does not fit in the address
-// space left to the program (a 32-bit build and a large table).
+// *why, when it cannot be opened, is no regular file (a FIFO, a device, a
+// folder: refused without waiting on it), is empty, or does not fit in the
+// address space left to the program (a 32-bit build and a large table).
 bool map_file(const char *path, MappedFile *f, std::string *why);
 // Releases the mapping; an empty one is fine.
 void unmap_file(MappedFile *f);

@@ -2,7 +2,11 @@
 // messages for folders and files that cannot be used, the score and tbhits
 // of a search that uses them, and the EPD runner's syzygy= argument.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,74 @@ TEST_F(SyzygyOptions, PathsAreOpenedClosedAndNamedWhenBroken) {
       {{"position fen 8/8/8/8/8/8/k7/6KR w - - 0 1", "go depth 3"},
        {prefix("info score cp "), prefix("bestmove ")}, Skip},
   }));
+}
+
+// A folder whose table names are a FIFO, a folder and a device: each is
+// named and left out without waiting on it (the open of a FIFO blocks until a
+// writer comes), and the tables of the next folder still open.
+class OddFiles {
+ public:
+  OddFiles() {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("qf-odd-" + std::to_string(::getpid()) + "-" + std::to_string(serial_++)))
+                .string();
+    std::filesystem::create_directories(path_);
+    ok_ = ::mkfifo((path_ + "/KQvKR.rtbw").c_str(), 0600) == 0 &&
+          std::filesystem::create_directory(path_ + "/KBNvK.rtbw");
+    std::error_code ec;
+    std::filesystem::create_symlink("/dev/zero", path_ + "/KRvKB.rtbz", ec);
+    ok_ = ok_ && !ec;
+  }
+  ~OddFiles() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  bool ok() const { return ok_; }
+  const std::string &path() const { return path_; }
+  // The message naming each of them, in no set order.
+  std::vector<std::string> messages() const {
+    std::vector<std::string> out;
+    for (const char *name : {"KQvKR.rtbw", "KBNvK.rtbw", "KRvKB.rtbz"})
+      out.push_back("info string tb_open(): table file is not a readable file, left out \"" + path_ +
+                    "/" + name + "\"");
+    return out;
+  }
+
+ private:
+  static inline int serial_ = 0;
+  std::string path_;
+  bool ok_ = false;
+};
+
+// Whether every line of want is among the lines seen.
+::testing::AssertionResult all_seen(const std::vector<std::string> &want,
+                                    const std::vector<std::string> &seen) {
+  for (const std::string &w : want)
+    if (std::find(seen.begin(), seen.end(), w) == seen.end())
+      return ::testing::AssertionFailure() << "missing: " << w;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SyzygyOptions, AFifoOrDeviceAmongTheTablesIsLeftOutWithoutWaiting) {
+  OddFiles odd;
+  ASSERT_TRUE(odd.ok());
+  ASSERT_TRUE(e.send("setoption name SyzygyPath value " + odd.path() + ":" + fixture("syzygy")));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.read_until(Found, &seen)) << e.recent();
+  EXPECT_TRUE(all_seen(odd.messages(), seen));
+  EXPECT_EQ(seen.size(), 4u);
+  ASSERT_TRUE(run_exchanges(e, {{{"isready"}, {"readyok"}}}));
+}
+
+TEST(SyzygyEpd, TheRunnerLeavesOutAFifoWithoutWaiting) {
+  OddFiles odd;
+  ASSERT_TRUE(odd.ok());
+  EngineProcess runner({fixture("epd_tablebase_wins.epd"), "time=0", "nodes=2000",
+                        "syzygy=" + odd.path() + ":" + fixture("syzygy")});
+  std::vector<std::string> lines = runner.read_all(60000);
+  EXPECT_EQ(runner.wait_exit(), 0);
+  EXPECT_TRUE(all_seen(odd.messages(), lines));
+  EXPECT_TRUE(all_seen({Found}, lines));
 }
 
 // A won ending: every line shows a tablebase win and the probes made; the
