@@ -7,7 +7,7 @@
 namespace {
 
 // Measured points: a rating and the node budget that played even with the
-// reference at that setting (README, "Playing strength").
+// reference at that setting (docs/strength.md).
 struct StrengthPoint {
   int elo;
   double nodes;

@@ -1,7 +1,7 @@
 // Playing strength on a rating scale (UCI_LimitStrength, UCI_Elo): a rating
 // becomes a node budget per move, found by measurement against a reference
 // whose own rating setting is calibrated to a public rating list (the
-// README's table). Between two measured ratings the budget grows
+// table in docs/strength.md). Between two measured ratings the budget grows
 // geometrically.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The win/draw/loss estimate of a score line (UCI_ShowWDL): how a score of
 // the search turns into the chances of the side to move, as measured on the
 // engine's own self-play games (tools/wdl_fit.py; the calibration table is in
-// the README). The chances depend on the score and on the material left: the
+// docs/analysis.md). The chances depend on the score and on the material left: the
 // same advantage wins more surely with fewer pieces on the board.
 #pragma once
 

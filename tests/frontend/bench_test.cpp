@@ -2,6 +2,7 @@
 // fingerprints the search and the evaluation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -88,19 +89,28 @@ TEST(Bench, SignatureAndOutput) {
 }
 
 // The README tells testers the number to compare with: it must be the one
-// the test holds the engine to, wherever the README writes it.
+// the test holds the engine to, and so must every "nodes = " line the README
+// and the pages of docs/ show.
 TEST(Bench, ReadmeStatesTheSignature) {
-  std::ifstream in(QF_README);
-  ASSERT_TRUE(in) << QF_README;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string readme = text.str();
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
   const std::string n = std::to_string(BenchSignature);
-  EXPECT_NE(readme.find("Bench signature: **" + n + "**"), std::string::npos);
+  EXPECT_NE(read(QF_README).find("Bench signature: **" + n + "**"), std::string::npos);
+  std::vector<std::filesystem::path> files = {QF_README};
+  for (const auto& entry : std::filesystem::directory_iterator(QF_DOCS))
+    if (entry.path().extension() == ".md") files.push_back(entry.path());
   static const std::regex stated("nodes = ([0-9]+)");
   int seen = 0;
-  for (std::sregex_iterator i(readme.begin(), readme.end(), stated), end; i != end; ++i, seen++)
-    EXPECT_EQ((*i)[1].str(), n) << (*i)[0].str();
+  for (const auto& file : files) {
+    const std::string text = read(file);
+    for (std::sregex_iterator i(text.begin(), text.end(), stated), end; i != end; ++i, seen++)
+      EXPECT_EQ((*i)[1].str(), n) << file << ": " << (*i)[0].str();
+  }
   EXPECT_GT(seen, 0);
 }
 
