@@ -66,6 +66,10 @@ $(WEB_DIR)/cmake/CMakeCache.txt:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake -DQF_WEB_OUTPUT_DIR=$(abspath $(WEB_DIR))
 
 # The page's packages come from web/package-lock.json, into web/node_modules.
+# Their versions support node 20 (web/package.json pins puppeteer-core 24 and
+# chessops' result type at 0.2, the same code as 0.3 without its node 22
+# floor), and esbuild's install script, which only re-checks the binary its
+# platform package brings, is refused there: the install prints no warning.
 web/node_modules/.package-lock.json: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
