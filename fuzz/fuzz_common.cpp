@@ -10,7 +10,7 @@
 #include "core/psq.h"
 #include "core/work.h"
 #include "movegen/movegen.h"
-#include "search/id.h"
+#include "search/request.h"
 #include "search/control.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -51,8 +51,9 @@ void fuzz_tiny_search(Board *b, uint64_t node_budget) {
   void (*poll)() = Work.poll;
   Control.verbose = false;
   Work.poll = nullptr;
-  SearchLimits limits = {0, 0};
-  move best = think(b, &limits, node_budget, 0);
+  SearchRequest request;
+  request.nodes = node_budget;
+  move best = think(b, request);
   Control.verbose = verbose;
   Work.poll = poll;
   if (has_moves)

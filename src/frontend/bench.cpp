@@ -9,8 +9,8 @@
 
 #include "core/io.h"
 #include "frontend/mode_hash.h"
-#include "search/id.h"
 #include "search/control.h"
+#include "search/request.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
@@ -46,14 +46,14 @@ Board BenchBoard;  // large: kept out of the stack
 
 }  // namespace
 
-uint64_t bench_positions(Board *b, int depth) {
-  const SearchLimits limits{0, 0};
+uint64_t bench_positions(Board *b, int depth, SearchRequest request) {
   uint64_t total = 0;
   for (const BenchEntry &e : BenchTable) {
     int d = depth ? depth : e.depth;
     my_send("fen: %s, depth: %d\n", e.fen, d);
     if (!load_fen(b, e.fen)) my_fatal("benchmark(): bad table FEN \"%s\"\n", e.fen);
-    think(b, &limits, 0, d);
+    request.depth = d;
+    think(b, request);
     total += searched_nodes(main_worker());
     tt_clear();
   }

@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 
-struct SearchLimits;
+struct TimeBudget;
 
 // Sets up B from "startpos" or "fen <FEN>" and plays the moves after
 // "moves ". Every move must be legal where it is played; at the first bad one
@@ -48,11 +48,11 @@ bool parse_go(const char *args, GoParams *p);
 // is searched, and the result is empty, as it is for no texts.
 std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> &texts);
 // The two time budgets for the side to move `turn`, keeping time_buffer
-// milliseconds on the clock, and whether "bestmove" is held until "stop".
-// A clock of 0 or less is overdrawn: the move is due now, so the budget is
-// the smallest one (or "movetime" when that is given too); a negative
-// increment counts as none.
-void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits);
+// milliseconds on the clock; returns whether "bestmove" is held until
+// "stop" ("infinite"). A clock of 0 or less is overdrawn: the move is due
+// now, so the budget is the smallest one (or "movetime" when that is given
+// too); a negative increment counts as none.
+bool go_limits(const GoParams *p, int turn, int time_buffer, TimeBudget *limits);
 // "ponderhit": the pondering search becomes a timed one, its budgets (from
 // its own "go" line) counted from now; when it has already ended, its
 // "bestmove" is released. Outside a "go ponder", a message.

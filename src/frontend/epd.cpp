@@ -10,8 +10,8 @@
 #include "frontend/epd.h"
 #include "movegen/movegen.h"
 #include "movegen/notation.h"
-#include "search/id.h"
 #include "search/control.h"
+#include "search/request.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -135,7 +135,9 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
   if (!f) my_fatal("Could not open EPD file %s\n", path);
   bench_alloc_hash("run_epd", hash_bytes);
   Control.verbose = false;
-  const SearchLimits limits{time, time};
+  SearchRequest request;
+  request.budget = TimeBudget{time, time};
+  request.nodes = nodes;
   unsigned lines = 0, solved = 0;
   std::string line;
   while (read_line(f, &line)) {
@@ -153,7 +155,7 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
     for (const EpdOperation *op : {bm, am})
       if (op) warn_unknown_moves(&EpdBoard, *op, lines);
 
-    move best = think(&EpdBoard, &limits, nodes, 0);
+    move best = think(&EpdBoard, request);
     char san[8] = "0000";  // no legal move at the root
     if (!(best == NoMove)) move_to_san(&EpdBoard, best, san);
     if (bm && !epd_names_move(&EpdBoard, bm->operands, best)) {

@@ -15,6 +15,7 @@
 #include "movegen/movegen.h"
 #include "search/control.h"
 #include "search/id.h"
+#include "search/request.h"
 #include "search/skill.h"
 #include "search/strength.h"
 #include "search/worker.h"
@@ -117,17 +118,16 @@ std::vector<move> searchmoves_of(const Board *b, const std::vector<std::string> 
 // Computed in 64 bits and brought back into 32: the same results as 32-bit
 // arithmetic wherever that does not overflow, and no overflow for hostile
 // clock values.
-void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limits) {
+bool go_limits(const GoParams *p, int turn, int time_buffer, TimeBudget *limits) {
   int64_t time = turn == WHITE ? p->wtime : p->btime;
   int64_t inc = std::max(0, turn == WHITE ? p->winc : p->binc);
-  limits->hold = p->infinite;
   if (!(turn == WHITE ? p->has_wtime : p->has_btime)) {
     limits->time = limits->max_time = p->movetime;
-    return;
+    return p->infinite;
   }
   if (time <= 0) {
     limits->time = limits->max_time = p->movetime > 0 ? p->movetime : 1;
-    return;
+    return p->infinite;
   }
   int64_t mtg = p->movestogo >= 1 ? p->movestogo : 30;
   int64_t reserve = time - time_buffer;
@@ -138,6 +138,7 @@ void go_limits(const GoParams *p, int turn, int time_buffer, SearchLimits *limit
   auto budget = [](int64_t ms) { return ms == 0 ? 1 : clamp32(ms); };
   limits->time = budget(std::min(time / mtg + inc, reserve));
   limits->max_time = budget(std::min(time / (mtg / 2 + 1) + inc, reserve));
+  return p->infinite;
 }
 
 move ponder_reply(Board *b, move best) {
@@ -160,15 +161,18 @@ bool PositionRefused = false;
 
 namespace {
 
-// A "go ponder" searches without a clock until "ponderhit" gives it the
-// budgets worked out from its own line, counted from the ponderhit.
-struct PonderState {
-  bool pondering = false;     // a "go ponder" runs and has had no ponderhit
-  bool searching = false;     // its search has not ended yet
-  SearchLimits *live = nullptr;  // the limits the search reads
-  SearchLimits budget{0, 0};  // what its clock parameters gave
-  bool hold = false;          // "infinite" was given too
-} Pondered;
+// The current "go": whether its "bestmove" waits for "stop", "quit" or the
+// end of input even when the search ends by itself ("go infinite", a level
+// without a limit, a pondering search until its ponderhit). A "go ponder"
+// searches without a clock until "ponderhit" gives it the budgets worked
+// out from its own line, counted from the ponderhit.
+struct GoState {
+  bool hold = false;
+  bool pondering = false;  // a "go ponder" runs and has had no ponderhit
+  bool searching = false;  // its search has not ended yet
+  TimeBudget budget;       // what its clock parameters gave
+  bool hold_after = false; // hold once the ponderhit has come
+} Going;
 
 // The random sequence of the skill levels' choices, seeded once per process.
 uint64_t SkillState = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -176,67 +180,72 @@ uint64_t SkillState = uint64_t(std::chrono::steady_clock::now().time_since_epoch
 }  // namespace
 
 void cmd_ponderhit() {
-  if (!Pondered.pondering) {
+  if (!Going.pondering) {
     my_send("info string ponderhit(): no search is pondering\n");
     return;
   }
-  Pondered.pondering = false;
-  SearchLimits *l = Pondered.live;
-  l->hold = Pondered.hold;
-  if (!Pondered.searching) {
+  Going.pondering = false;
+  Going.hold = Going.hold_after;
+  if (!Going.searching) {
     // The search has ended while pondering: its move is due now.
-    if (!l->hold) release_bestmove();
+    if (!Going.hold) release_bestmove();
     return;
   }
-  int64_t elapsed = now_ms() - Control.start_clock;
-  auto from_now = [elapsed](int32_t budget) {
-    return budget == 0 ? 0 : int32_t(std::clamp<int64_t>(elapsed + budget, INT32_MIN, INT32_MAX));
-  };
-  l->time = from_now(Pondered.budget.time);
-  l->max_time = from_now(Pondered.budget.max_time);
-  Control.time_clock = l->time;
+  restart_budget(Going.budget);
 }
+
+namespace {
+
+// The search "go" asks for beyond its clock: the position's allowed moves
+// and the options' lines, analysis mode and WDL; then the level the options
+// set. A strength in Elo is a node budget per move, and takes the place of
+// the Skill Level; below full strength a Skill Level searches shallower
+// over more lines, then chooses among them. Returns whether that choice
+// follows the search.
+bool fill_request(const GoParams &p, SearchRequest *r) {
+  const std::vector<move> allowed = searchmoves_of(&B, p.searchmoves);
+  std::copy(allowed.begin(), allowed.end(), r->searchmoves);
+  r->searchmoves_count = int(allowed.size());
+  r->mate = std::max(p.mate, 0);
+  r->analyse = AnalyseMode;
+  r->show_wdl = ShowWDL;
+  r->nodes = p.nodes;
+  if (LimitStrength) {
+    uint64_t budget = strength_nodes(Elo);
+    r->nodes = r->nodes == 0 ? budget : std::min(r->nodes, budget);
+  }
+  const bool weaker = SkillLevel < SKILL_MAX && !LimitStrength;
+  r->lines = weaker ? std::max(MultiPV, skill_lines(SkillLevel)) : MultiPV;
+  r->depth = p.depth;
+  if (weaker && (r->depth == 0 || r->depth > skill_depth(SkillLevel))) r->depth = skill_depth(SkillLevel);
+  return weaker;
+}
+
+}  // namespace
 
 void cmd_go(const char *args) {
   hash_from_option();
   GoParams p;
   parse_go(args, &p);  // a bad parameter has had its message; search with the rest
-  SearchLimits limits;
-  go_limits(&p, B.turn, TimeBuffer, &limits);
+  SearchRequest r;
+  bool hold = go_limits(&p, B.turn, TimeBuffer, &r.budget);
   // A level below full strength stops at a depth of its own, which is not
   // the interface's limit: a "go" that names none still answers only after
   // "stop", as at full strength.
-  if (SkillLevel < SKILL_MAX && limits.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0)
-    limits.hold = true;
+  if (SkillLevel < SKILL_MAX && r.budget.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0)
+    hold = true;
+  Going = GoState{};
+  Going.hold = hold;
   if (p.ponder) {
-    Pondered = PonderState{true, true, &limits, limits, limits.hold};
-    limits.time = limits.max_time = 0;
-    limits.hold = true;  // until the ponderhit (or "stop")
+    Going = GoState{true, true, true, r.budget, hold};  // held until the ponderhit (or "stop")
+    r.budget = TimeBudget{};
   }
   move best = NoMove;
   if (PositionRefused) {
     my_send("go(): no position to search, the last \"position\" was refused\n");
   } else {
-    std::vector<move> allowed = searchmoves_of(&B, p.searchmoves);
-    std::copy(allowed.begin(), allowed.end(), Control.searchmoves);
-    Control.searchmoves_count = int(allowed.size());
-    Control.mate = std::max(p.mate, 0);
-    Control.analyse = AnalyseMode;
-    Control.show_wdl = ShowWDL;
-    // A strength in Elo is a node budget per move, and takes the place of
-    // the Skill Level.
-    uint64_t nodes = p.nodes;
-    if (LimitStrength) {
-      uint64_t budget = strength_nodes(Elo);
-      nodes = nodes == 0 ? budget : std::min(nodes, budget);
-    }
-    // Below full strength: a shallower search over more lines, then a choice.
-    const bool weaker = SkillLevel < SKILL_MAX && !LimitStrength;
-    Control.multipv = weaker ? std::max(MultiPV, skill_lines(SkillLevel)) : MultiPV;
-    int depth = p.depth;
-    if (weaker && (depth == 0 || depth > skill_depth(SkillLevel))) depth = skill_depth(SkillLevel);
-
-    best = think(&B, &limits, nodes, depth);
+    const bool weaker = fill_request(p, &r);
+    best = think(&B, r);
     const SearchWorker *w = main_worker();
     if (weaker && w->line_count > 1) {
       int scores[MAX_ROOT_MOVES];
@@ -245,15 +254,11 @@ void cmd_go(const char *args) {
       best = w->lines[pick].m;
       report_played_line(main_worker(), pick);
     }
-    if (Control.analyse) report_totals(w);
-    Control.searchmoves_count = 0;
-    Control.mate = 0;
-    Control.multipv = 1;
-    Control.analyse = Control.show_wdl = false;
+    if (r.analyse) report_totals(w);
   }
-  Pondered.searching = false;
-  if (limits.hold) wait_for_release();
-  Pondered = PonderState{};
+  Going.searching = false;
+  if (Going.hold) wait_for_release();
+  Going = GoState{};
   char text[6] = "0000";  // the protocol's null move when the root has none
   if (!(best == NoMove)) move_to_string(best, text);
   move reply = Ponder ? ponder_reply(&B, best) : NoMove;

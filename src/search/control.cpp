@@ -1,6 +1,8 @@
 #include "search/control.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 SearchControl Control;
@@ -10,14 +12,23 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void start_search_control(uint64_t node_limit, int64_t time) {
+void start_search_control(const TimeBudget &budget) {
   start_work();
   Control.main_has_move.store(false, std::memory_order_relaxed);
   Control.nodes.store(0, std::memory_order_relaxed);
   Control.tbhits.store(0, std::memory_order_relaxed);
-  Control.node_limit = node_limit;
   Control.start_clock = now_ms();
-  Control.time_clock = time;
+  Control.budget = budget;
+  Control.window_left = false;
+}
+
+void restart_budget(const TimeBudget &budget) {
+  const int64_t elapsed = now_ms() - Control.start_clock;
+  auto from_now = [elapsed](int32_t ms) {
+    return ms == 0 ? 0 : int32_t(std::clamp<int64_t>(elapsed + ms, INT32_MIN, INT32_MAX));
+  };
+  Control.budget = TimeBudget{from_now(budget.time), from_now(budget.max_time)};
+  Control.window_left = false;
 }
 
 void helper_at_node_limit() {
@@ -26,13 +37,14 @@ void helper_at_node_limit() {
   stop_search();
 }
 
-void check_limits() {
+void check_limits(const SearchRequest &request) {
   // A search of several lines finishes depth 1 before a limit may end it, so
   // that it always has its lines to show.
-  const bool may_stop = Control.multipv <= 1 || Control.main_has_move.load(std::memory_order_relaxed);
-  if (may_stop && Control.node_limit != 0 && published_nodes() >= Control.node_limit)
+  const bool may_stop = request.lines <= 1 || Control.main_has_move.load(std::memory_order_relaxed);
+  const int64_t time = Control.window_left ? Control.budget.max_time : Control.budget.time;
+  if (may_stop && request.nodes != 0 && published_nodes() >= request.nodes)
     stop_search();
-  else if (may_stop && Control.time_clock != 0 && now_ms() >= Control.start_clock + Control.time_clock)
+  else if (may_stop && time != 0 && now_ms() >= Control.start_clock + time)
     stop_search();
   else
     poll_input();

@@ -1,8 +1,10 @@
-// The search control: what every worker of one search shares, its clocks,
-// limits and node total; the stop flag and the input poll are those of all
-// the command loop's work (core/work.h). The command loop and the main
-// worker write it; helpers only publish their nodes and read the rest. It
-// knows nothing of workers or threads: the thread pool drives them.
+// The search control: the live state every worker of one search shares, its
+// clock and node total; the stop flag and the input poll are those of all
+// the command loop's work (core/work.h). What the search was asked to do is
+// its request (search/request.h), of which every worker has a copy. The
+// command loop and the main worker write the control; helpers only publish
+// their nodes and read the rest. It knows nothing of workers or threads:
+// the thread pool drives them.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,7 @@
 
 #include "core/types.h"
 #include "core/work.h"
+#include "search/request.h"
 
 struct SearchReport;
 
@@ -25,18 +28,16 @@ struct SearchControl {
   // Before that a helper never stops the search, nor a limit one of several
   // lines.
   std::atomic<bool> main_has_move{false};
-  uint64_t node_limit = 0;   // nodes of all workers; 0 = none
-  int64_t start_clock = 0;   // monotonic wall clock, milliseconds
-  int64_t time_clock = 0;    // budget in milliseconds from start_clock; 0 = none
-  bool verbose = true;       // progress lines (driven by the Verbose option)
-  int multipv = 1;           // root lines searched and reported per depth, best first
-  int mate = 0;              // stop once a mate in at most this many moves is found; 0 = none
-  bool analyse = false;      // analysis mode: the main worker keeps its own line and seldepth
-  bool show_wdl = false;     // score lines carry the win/draw/loss estimate
-  // The root moves the search may take ("searchmoves"); all when count is 0.
-  // Each must be legal at the root.
-  move searchmoves[256];
-  int searchmoves_count = 0;
+  // The clock, kept by the main worker's thread alone (a "ponderhit" is
+  // served by its poll): the budgets in force from start_clock (a monotonic
+  // wall clock, milliseconds), and whether the current iteration's score
+  // has left its window, when max_time applies instead of time.
+  int64_t start_clock = 0;
+  TimeBudget budget;
+  bool window_left = false;
+  // Progress lines (driven by the Verbose option): read as the search goes,
+  // so that a change during a search takes effect at once.
+  bool verbose = true;
   // Called with every line the main worker reports; the front end points it
   // at its printer. Null means a silent search.
   void (*report)(const SearchReport &r) = nullptr;
@@ -58,16 +59,19 @@ inline void publish_nodes(uint64_t n) { Control.nodes.fetch_add(n, std::memory_o
 // Milliseconds on a monotonic wall clock.
 int64_t now_ms();
 
-// Makes the control ready for a new search with these limits (a node limit
-// over all workers and a time budget, 0 = none): no stop, no move, no nodes,
-// the clock started now.
-void start_search_control(uint64_t node_limit, int64_t time);
+// Makes the control ready for a new search with these budgets: no stop, no
+// move, no nodes, the clock started now.
+void start_search_control(const TimeBudget &budget);
+
+// The budgets become these, counted from now rather than from the start
+// (0 still none): a pondering search that has had its "ponderhit".
+void restart_budget(const TimeBudget &budget);
 
 // Run by every 1024th node of the main worker once it has published it: the
-// node limit (over all workers), then the time limit, stop the search (with
-// several lines, not before the main worker has a move); otherwise the
-// input poll serves waiting input.
-void check_limits();
+// request's node limit (over all workers), then the time limit, stop the
+// search (with several lines, not before the main worker has a move);
+// otherwise the input poll serves waiting input.
+void check_limits(const SearchRequest &request);
 
 // A helper that finds the node limit reached stops the search, but not
 // before the main worker has a move to answer: until then it waits, adding

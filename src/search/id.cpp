@@ -35,7 +35,7 @@ void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
 // With UCI_ShowWDL, the model's estimate of the score, unless the line
 // already has one (a tablebase result's).
 void add_wdl(const SearchWorker *w, SearchReport *r) {
-  if (!Control.show_wdl || r->has_wdl) return;
+  if (!w->request.show_wdl || r->has_wdl) return;
   r->has_wdl = true;
   if (!tb_root_wdl(w, r->score, r->wdl)) wdl_of(r->score, wdl_material(&w->board), r->wdl);
 }
@@ -68,7 +68,7 @@ SearchReport score_record(const SearchWorker *w, int score, int d, int multipv) 
 // position after best (from_move).
 void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_move, MateMiss *miss) {
   SearchReport r = score_record(w, tb_root_score(w, s), d, multipv);
-  if (Control.analyse) {
+  if (w->request.analyse) {
     add_analysis_fields(w, &r);
     const SearchWorker::RootPv *own = own_pv(w, best);
     r.length = own_line(&w->board, s, d, own ? own->line : nullptr, own ? own->length : 0, r.line);
@@ -84,7 +84,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
 // the bound it found, with the line that found it (for a fail low, which
 // has none, the line's last one).
 void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, int line) {
-  if (!Control.analyse || !is_main(w) || now_ms() - Control.start_clock < 1000) return;
+  if (!w->request.analyse || !is_main(w) || now_ms() - Control.start_clock < 1000) return;
   SearchReport r = score_record(w, s, d, multipv);
   r.bound = bound;
   add_analysis_fields(w, &r);
@@ -182,13 +182,15 @@ move end_cut_depth(SearchWorker *w, RootLine *found, int done, int d, move shown
   return found[0].m;
 }
 
-bool mate_found(int score) {
-  return Control.mate > 0 && score > MATE_BOUND - 1 && mate_in_moves(score) <= Control.mate;
+bool mate_found(const SearchRequest &r, int score) {
+  return r.mate > 0 && score > MATE_BOUND - 1 && mate_in_moves(score) <= r.mate;
 }
 
 }  // namespace
 
-move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
+move id_loop(SearchWorker *w) {
+  const SearchRequest &request = w->request;
+  const int max_depth = clamp_depth(request.depth);
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
   clear_history(&w->history);
@@ -199,17 +201,17 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
 
   // The root moves this search may take: those of "searchmoves", or all.
   move allowed[MAX_ROOT_MOVES];
-  bool restricted = Control.searchmoves_count > 0;
-  int allowed_count = restricted ? Control.searchmoves_count : int(gen_moves(&w->board, allowed) - allowed);
-  if (restricted) std::copy(Control.searchmoves, Control.searchmoves + allowed_count, allowed);
+  bool restricted = request.searchmoves_count > 0;
+  int allowed_count = restricted ? request.searchmoves_count : int(gen_moves(&w->board, allowed) - allowed);
+  if (restricted) std::copy(request.searchmoves, request.searchmoves + allowed_count, allowed);
   // Of those, the moves that keep the endgame tables' best result.
   if (tb_root_moves(w, allowed, &allowed_count)) restricted = true;
   set_root_moves(w, allowed, restricted ? allowed_count : 0, nullptr, 0);
   // Several lines are the main worker's, and never more than the root has.
-  const int lines = main ? std::clamp(Control.multipv, 1, std::max(allowed_count, 1)) : 1;
+  const int lines = main ? std::clamp(request.lines, 1, std::max(allowed_count, 1)) : 1;
   // A forced reply needs no deeper look: the main worker stops after depth 1
   // (unless a mate is to be proven).
-  const bool single_reply = main && allowed_count == 1 && Control.mate == 0;
+  const bool single_reply = main && allowed_count == 1 && request.mate == 0;
 
   // Helpers of odd number start one ply deeper, so that the workers are not
   // all on the same iteration at once.
@@ -223,7 +225,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
   MateMiss miss;
   if (main && Control.verbose) report_depth(d);
   for (;;) {
-    if (main) Control.time_clock = limits->time;
+    if (main) Control.window_left = false;
     for (int line = 0; line < lines; line++) {
       // Line 1 searches every allowed move; each next one leaves out the
       // moves of the lines before it.
@@ -241,7 +243,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
           }
           break;
         }
-        if (main) Control.time_clock = limits->max_time;
+        if (main) Control.window_left = true;
         if (!search_stopped())
           report_bound(w, s, d, lines > 1 ? line + 1 : 0, s <= alpha ? ScoreBound::Upper : ScoreBound::Lower,
                        line);
@@ -291,7 +293,7 @@ move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth) {
     if (main) {
       std::copy(found, found + lines, w->lines);
       w->line_count = lines;
-      if (mate_found(found[0].score)) {
+      if (mate_found(request, found[0].score)) {
         stop_search();
         return best;
       }

@@ -8,27 +8,17 @@
 
 struct SearchWorker;
 
-// Time budgets in milliseconds from the start of the search; 0 = no limit.
-struct SearchLimits {
-  int32_t time;      // normal budget
-  int32_t max_time;  // budget of an iteration whose score left its window
-  // Read by the front end, not the search: "bestmove" waits for "stop",
-  // "quit" or the end of input even when the search ends by itself ("go
-  // infinite"; a pondering search also waits for its ponderhit).
-  bool hold = false;
-};
-
 // The deepest iteration: depth 0 (no limit) becomes this, other depths are
 // clamped to 1..MaxDepth.
 int clamp_depth(int depth);
 
-// Searches the worker's board at depth 1, 2, ... up to max_depth (1..127),
-// over the root moves of Control.searchmoves (all when there are none).
-// The main worker (and only it) sets the time budget of each iteration,
-// searches Control.multipv lines per depth, writes the "info" lines, and
+// Searches the worker's board at depth 1, 2, ... up to its request's depth
+// (clamped), over the request's searchmoves (all when there are none).
+// The main worker (and only it) chooses the time budget of each iteration,
+// searches the request's lines per depth, writes the "info" lines, and
 // stops the search after the last iteration, after depth 1 when the root
 // has a single allowed move (unless a mate is asked for), or once its best
-// line mates within Control.mate moves; it keeps the lines of its last
+// line mates within the request's mate moves; it keeps the lines of its last
 // depth whose every line completed in w->lines and returns the best
 // move of the last completed iteration (of depth 1 even when that was cut
 // short), NoMove only when the root has no legal move. With several lines
@@ -37,7 +27,7 @@ int clamp_depth(int depth);
 // helper starts at a
 // depth of its own and searches until the search is stopped or its depth
 // runs out; its work reaches the main worker through the hash table.
-move id_loop(SearchWorker *w, const SearchLimits *limits, int max_depth);
+move id_loop(SearchWorker *w);
 
 // Analysis mode: the last line of a search, its totals (the deepest
 // completed iteration, the main worker's selective depth, all threads' nodes

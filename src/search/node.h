@@ -32,11 +32,11 @@ inline int optimistic_gain(const Board *b, move m) {
 inline void node_checkpoint(SearchWorker *w) {
   publish_nodes(1024);
   if (is_main(w)) {
-    check_limits();
+    check_limits(w->request);
     return;
   }
   if (w->yields) std::this_thread::yield();
-  if (Control.node_limit != 0 && published_nodes() >= Control.node_limit) helper_at_node_limit();
+  if (w->request.nodes != 0 && published_nodes() >= w->request.nodes) helper_at_node_limit();
 }
 
 // What a node knows once it has been entered.

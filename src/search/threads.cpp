@@ -46,10 +46,6 @@ struct Pool {
   uint64_t generation = 0;
   int running = 0;  // helpers still searching
   bool closing = false;
-  // The current search's limits, read by the helpers after they wake.
-  SearchLimits limits{0, 0};
-  int max_depth = 1;
-
   ~Pool() { stop_helpers(); }
 
   // A helper's thread; seen is the generation of the last search, which a
@@ -63,7 +59,7 @@ struct Pool {
         if (closing) return;
         seen = generation;
       }
-      id_loop(w, &limits, max_depth);
+      id_loop(w);
       publish_nodes(w->nodes & 1023);  // the totals count every node
       std::lock_guard<std::mutex> hold(mutex);
       if (--running == 0) done.notify_all();
@@ -121,28 +117,28 @@ void clear_worker_tables() {
   }
 }
 
-move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth) {
+move think(const Board *root, const SearchRequest &request) {
   SearchWorker *main = Workers.main();
-  start_search_control(node_limit, limits->time);
+  start_search_control(request.budget);
   tt_newsearch();
   for (auto &w : Workers.workers) {
     copy_board(&w->board, root);
     w->nodes = 0;
-    w->collect_pv = Control.analyse && is_main(w.get());
+    w->collect_pv = request.analyse && is_main(w.get());
     w->seldepth = 0;
   }
+  main->request = request;
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {
     {
       std::lock_guard<std::mutex> hold(Workers.mutex);
-      Workers.limits = *limits;
-      Workers.max_depth = clamp_depth(depth);
+      for (int i = 1; i <= helpers; i++) Workers.workers[size_t(i)]->request = request;
       Workers.running = helpers;
       Workers.generation++;
     }
     Workers.wake.notify_all();
   }
-  move best = id_loop(main, limits, clamp_depth(depth));
+  move best = id_loop(main);
   if (helpers > 0) {
     stop_search();
     std::unique_lock<std::mutex> hold(Workers.mutex);

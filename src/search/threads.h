@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 
-struct SearchLimits;
+struct SearchRequest;
 struct SearchWorker;
 
 // A WebAssembly build without thread support searches with one thread.
@@ -35,10 +35,9 @@ constexpr int thread_limit() { return MAX_THREADS; }
 void set_threads(int n);
 int thread_count();
 
-// Searches a copy of root with every worker within the limits, node_limit
-// (all workers' nodes, 0 = none) and depth (0 = none); see id_loop. Returns
-// the main worker's best move. The root is left as it was.
-move think(const Board *root, const SearchLimits *limits, uint64_t node_limit, int depth);
+// Searches a copy of root with every worker as the request asks; see
+// id_loop. Returns the main worker's best move. The root is left as it was.
+move think(const Board *root, const SearchRequest &request);
 
 // Empties every worker's pawn hash and history table, as at start-up. Never
 // called during a search.

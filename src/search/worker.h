@@ -9,6 +9,7 @@
 #include "eval/pawns.h"
 #include "search/control.h"
 #include "search/order.h"
+#include "search/request.h"
 #include "search/search_info.h"
 #include "search/tt.h"
 
@@ -18,8 +19,6 @@ struct RootLine {
   int score;
   int depth;  // the iteration that found it
 };
-
-constexpr int MAX_ROOT_MOVES = 256;
 
 // The principal variation as the search returns, kept only in analysis mode:
 // line[ply] holds length[ply] moves, the best line found from the node at
@@ -37,6 +36,7 @@ struct SearchWorker {
   HistoryTable history;       // zeroed per search
   PawnTable pawns;            // kept across searches: it caches a function of the key
   uint64_t nodes = 0;         // this worker's nodes in the current search
+  SearchRequest request;      // the current search's, copied by think
   // The root's result when the endgame tables know it.
   int tb_root = 99;
   int id = 0;                 // 0 is the main worker
@@ -58,7 +58,7 @@ struct SearchWorker {
   // the clock. Set before the helper's thread starts.
   bool yields = false;
   // The root moves the search at ply 0 may take: all when root_count is 0.
-  // id_loop sets them from the search's allowed moves, less (for the main
+  // id_loop sets them from the request's allowed moves, less (for the main
   // worker) the moves of the lines already found at this depth.
   move root_moves[MAX_ROOT_MOVES];
   int root_count = 0;

@@ -44,12 +44,13 @@ TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
   uint64_t total[2];
   for (int on = 0; on < 2; on++) {
     tt_clear();
-    Control.analyse = AnalyseMode = on == 1;
+    SearchRequest request;
+    request.analyse = AnalyseMode = on == 1;
     ::testing::internal::CaptureStdout();
-    total[on] = bench_positions(&board, 9);
+    total[on] = bench_positions(&board, 9, request);
     out[on] = ::testing::internal::GetCapturedStdout();
   }
-  Control.analyse = AnalyseMode = false;
+  AnalyseMode = false;
   Control.verbose = true;
   tt_free();
   EXPECT_EQ(total[0], total[1]);

@@ -19,6 +19,7 @@
 #include "frontend/uci.h"
 #include "movegen/notation.h"
 #include "search/id.h"
+#include "search/request.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "support/board_check.h"
@@ -76,7 +77,7 @@ TEST(GoLimits, FromTheClockOfTheSideToMove) {
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(parse_go(c.go, &p)) << c.go;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.go;
-    SearchLimits limits{-1, -1};
+    TimeBudget limits{-1, -1};
     go_limits(&p, c.turn, c.time_buffer, &limits);
     EXPECT_EQ(limits.time, c.time) << c.go;
     EXPECT_EQ(limits.max_time, c.max_time) << c.go;
@@ -91,9 +92,8 @@ TEST(GoLimits, OnlyAnInfiniteSearchHoldsItsBestmove) {
   for (const auto &[go, hold] : cases) {
     GoParams p;
     ASSERT_TRUE(parse_go(go, &p)) << go;
-    SearchLimits limits;
-    go_limits(&p, WHITE, 100, &limits);
-    EXPECT_EQ(limits.hold, hold) << go;
+    TimeBudget limits;
+    EXPECT_EQ(go_limits(&p, WHITE, 100, &limits), hold) << go;
   }
 }
 

@@ -27,7 +27,15 @@ namespace {
 using search_test::load;
 using search_test::StdoutCapture;
 
-constexpr SearchLimits NoLimits{0, 0};
+// A request with no limits but the depth, a node budget and a clock's budgets.
+SearchRequest request_of(const TimeBudget &budget, uint64_t nodes, int depth) {
+  SearchRequest r;
+  r.budget = budget;
+  r.nodes = nodes;
+  r.depth = depth;
+  return r;
+}
+constexpr TimeBudget NoLimits{0, 0};
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -44,10 +52,10 @@ class SearchTest : public ::testing::Test {
   }
 
   // Runs a search with standard output captured; returns the lines written.
-  std::vector<std::string> run(const SearchLimits &limits, uint64_t nodes, int depth, move *best = nullptr) {
+  std::vector<std::string> run(const TimeBudget &limits, uint64_t nodes, int depth, move *best = nullptr) {
     StdoutCapture cap;
     cap.start();
-    move m = think(&b, &limits, nodes, depth);
+    move m = think(&b, request_of(limits, nodes, depth));
     if (best) *best = m;
     return cap.stop();
   }
@@ -515,7 +523,7 @@ TEST_F(SearchTest, StopAnswersWithTheLastCompletedIteration) {
 TEST_F(SearchTest, NodeAndTimeLimits) {
   struct Case {
     const char *name;
-    SearchLimits limits;
+    TimeBudget limits;
     uint64_t nodes;
     uint64_t stop;  // the first check at or after which the search ends
   };
@@ -550,9 +558,7 @@ class NodeTest : public SearchTest {
     std::memset(w->stack, 0, sizeof(w->stack));
     clear_history(&w->history);
     w->nodes = 0;
-    Control.node_limit = 0;
-    Control.time_clock = 0;
-    start_work();
+    start_search_control(TimeBudget{});
   }
   static inline SearchWorker *const w = new SearchWorker();
   SearchInfo *const stack = w->stack;

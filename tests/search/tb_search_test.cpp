@@ -43,12 +43,13 @@ class TablebaseSearch : public search_test::QuietSearchTest {
   // have left it (a FEN's own counter is not read): that many null moves,
   // which leave the position as it is.
   std::vector<std::string> run(const char *fen, int depth, move *best, int clock = 0) {
-    static const SearchLimits no_limits{0, 0};
+    SearchRequest request;
+    request.depth = depth;
     EXPECT_TRUE(load(&b, fen));
     for (int i = 0; i < clock; i++) play(&b, NoMove);
     StdoutCapture cap;
     cap.start();
-    *best = think(&b, &no_limits, 0, depth);
+    *best = think(&b, request);
     std::vector<std::string> out;
     for (std::string l : cap.stop())
       if (l.rfind("info score ", 0) == 0) {

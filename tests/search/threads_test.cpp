@@ -25,10 +25,12 @@ class ThreadsTest : public search_test::QuietSearchTest {
  protected:
   // One search with output captured; returns its "info score" lines.
   std::vector<std::string> run(uint64_t nodes, int depth, move *best) {
-    static const SearchLimits no_limits{0, 0};
+    SearchRequest request;
+    request.nodes = nodes;
+    request.depth = depth;
     StdoutCapture cap;
     cap.start();
-    *best = think(&b, &no_limits, nodes, depth);
+    *best = think(&b, request);
     std::vector<std::string> out;
     for (const std::string &l : cap.stop())
       if (l.rfind("info score ", 0) == 0) out.push_back(l);
