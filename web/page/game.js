@@ -34,8 +34,18 @@ const FEN_WORDS = {
 
 // A position from a FEN, or an Error that says in words what is wrong.
 export function positionFromFen(fen, { chess960 = false } = {}) {
-  const setup = parseFen(String(fen).trim());
   const why = (e) => new Error(`FEN "${fen}": ${FEN_WORDS[e.message] || e.message}`);
+  // The rules library reads a seventh field, or a "+" in the fifth, as a
+  // variant's remaining checks: in chess they are fields too many, or a
+  // clock that is no number, and are named as such.
+  const fields = String(fen).trim().split(/\s+/);
+  if (fields[4]?.includes('+')) return why({ message: `the halfmove clock "${fields[4]}" is not a number` });
+  if (fields.length > 6) {
+    const extra = fields.slice(6).join(' ');
+    return why({ message: `after the move number it has ${fields.length == 7 ? 'a seventh field' :
+      `${fields.length - 6} fields more`} "${extra}": a FEN has six` });
+  }
+  const setup = parseFen(String(fen).trim());
   if (setup.isErr) return why(setup.error);
   const pos = Chess.fromSetup(setup.value);
   if (pos.isErr) return why(pos.error);

@@ -47,13 +47,15 @@ test('a bad FEN is refused in words, never with the rules library\'s code', asyn
     ['8/8/8/8/8/8/8/K7 w - - 0 1', /exactly one king/],
     ['P7/8/8/8/8/8/8/K6k w - - 0 1', /pawn stands on the first or last rank/],
     ['8/8/8/8/8/8/8/K5rk b - - 0 1', /side not to move is in check/],
+    ['8/8/8/8/8/8/8/K6k w - - 0 1 3+3', /after the move number it has a seventh field "3\+3": a FEN has six/],
   ];
   for (const [bad, words] of cases) {
     await loadFen(page, bad);
     const shown = await text(page, '#fen-error');
     assert.match(shown, words, bad);
-    assert.doesNotMatch(shown, /ERR_/, bad);
+    assert.doesNotMatch(shown, /ERR_|remaining checks/, bad);
   }
+  await screenshot(page, 'mends-fen-seventh-field');
   assert.equal(await pieces(), good, 'a refused FEN changed the position');
 });
 

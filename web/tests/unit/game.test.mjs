@@ -36,6 +36,21 @@ test('bad FENs are refused with the reason and leave the game as it was', () => 
   assert.throws(() => new Game('nonsense'), /FEN "nonsense"/);
 });
 
+test('fields a FEN does not have are named, not read as a variant\'s remaining checks', () => {
+  const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -';
+  const cases = [
+    [`${start} 0 1 3+3`, 'after the move number it has a seventh field "3+3": a FEN has six'],
+    [`${start} 0 1 x`, 'after the move number it has a seventh field "x": a FEN has six'],
+    [`${start} 0 1 2 3`, 'after the move number it has 2 fields more "2 3": a FEN has six'],
+    [`${start} 3+3 0 1`, 'the halfmove clock "3+3" is not a number'],
+    [`${start} 3+3 0`, 'the halfmove clock "3+3" is not a number'],
+  ];
+  const g = new Game();
+  for (const [fen, words] of cases) assert.equal(g.load(fen)?.message, `FEN "${fen}": ${words}`);
+  assert.equal(g.fen(), INITIAL_FEN, 'the game is left as it was');
+  assert.equal(g.load(`  ${start} 0 1  `), null, 'six fields with spaces around are a FEN');
+});
+
 test('the principal variation in SAN stops at the first move that is not legal', () => {
   const g = new Game();
   assert.deepEqual(g.sanLine(['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5']), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
