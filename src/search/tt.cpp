@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "search/helper_priority.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -48,14 +53,48 @@ static TTSlot *map_entries(size_t bytes) {
 }
 #endif
 
+// Runs fill(start, length) over [0, bytes) in chunks of whole pages, on
+// several threads when the range is large: the kernel's work of giving out
+// and zeroing fresh pages (and of compacting memory into huge pages) runs on
+// the thread that first writes a page, so one thread alone takes many
+// seconds over gigabytes. Up to one thread per usable processor and 256 MB,
+// at most 16; a thread that cannot be started leaves its chunk to this one.
+// The WebAssembly build's memory is already the module's: one thread.
+template <class Fill>
+static void for_chunks(size_t bytes, Fill fill) {
+  constexpr size_t Page = 4096, PerThread = size_t(256) << 20;
+  size_t parts = 1;
+#if !defined(__EMSCRIPTEN__)
+  parts = std::min<size_t>({size_t(usable_cpus()), bytes / PerThread, 16});
+  parts = std::max<size_t>(parts, 1);
+#endif
+  size_t chunk = (bytes / parts + Page - 1) / Page * Page;
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < parts; i++) {
+    size_t start = i * chunk;
+    if (start >= bytes) break;
+    size_t len = std::min(chunk, bytes - start);
+    try {
+      helpers.emplace_back(fill, start, len);
+    } catch (const std::system_error &) {
+      fill(start, len);
+    }
+  }
+  fill(size_t(0), std::min(chunk, bytes));
+  for (std::thread &t : helpers) t.join();
+}
+
 // Fresh zeroed memory is only taken from the system page by page as it is
 // first written, and each first write stalls. Writing one zero into every
 // page now makes the whole table resident while nobody's clock runs, instead
 // of in the search's first nodes.
 static void make_resident(TTSlot *table, size_t bytes) {
-  volatile char *p = reinterpret_cast<volatile char *>(table);
-  for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
-  if (bytes) p[bytes - 1] = 0;
+  char *base = reinterpret_cast<char *>(table);
+  for_chunks(bytes, [base](size_t start, size_t len) {
+    volatile char *p = base + start;
+    for (size_t i = 0; i < len; i += 4096) p[i] = 0;
+    if (len) p[len - 1] = 0;
+  });
 }
 
 // Whether the machine has the memory for a resident table of bytes. Once
@@ -142,7 +181,9 @@ bool tt_alloc(uint64_t bytes) {
 }
 
 void tt_clear() {
-  if (TT.table) memset(TT.table, 0, size_t(TT.count) * sizeof(TTSlot));
+  if (!TT.table) return;
+  char *base = reinterpret_cast<char *>(TT.table);
+  for_chunks(size_t(TT.count) * sizeof(TTSlot), [base](size_t start, size_t len) { memset(base + start, 0, len); });
 }
 
 void tt_free() {

@@ -73,8 +73,9 @@ double resident_share() {
 
 // A table is in memory as soon as it is made, when it grows and when it
 // shrinks, so that no search's clock pays for its first touch of a page.
+// 512 MB is made resident by several threads, each its own part.
 TEST_F(TTTest, TableIsResidentOnceAllocated) {
-  for (int mb : {64, 1, 3, 128, 16}) {
+  for (int mb : {64, 1, 3, 512, 128, 16}) {
     SCOPED_TRACE(mb);
     ASSERT_TRUE(tt_alloc(uint64_t(mb) << 20));
     EXPECT_EQ(resident_share(), 1.0);
@@ -158,6 +159,19 @@ TEST_F(TTTest, ClearEmptiesAndFreeReleases) {
   tt_free();
   EXPECT_EQ(TT.count, 0u);
   EXPECT_EQ(TT.table, nullptr);
+}
+
+// A table large enough to be cleared by several threads, each its own part:
+// entries at the ends of every part go.
+TEST_F(TTTest, ClearEmptiesEveryPartOfALargeTable) {
+  ASSERT_TRUE(tt_alloc(uint64_t(512) << 20));
+  const uint64_t n = TT.count;
+  const uint64_t slots[] = {0, n / 4 - 1, n / 4, n / 2 - 1, n / 2, n - 1};
+  for (uint64_t s : slots) tt_write(s | uint64_t(1) << 40, 1, 1, PV_NODE, 3, E2E4);
+  for (uint64_t s : slots) ASSERT_TRUE(held(s | uint64_t(1) << 40)) << "slot " << s;
+  tt_clear();
+  static const TTSlot zero{};
+  for (uint64_t s : slots) EXPECT_EQ(memcmp(&TT.table[s], &zero, sizeof zero), 0) << "slot " << s;
 }
 
 TEST_F(TTTest, DateWrapsAndRefreshMarksCurrent) {
