@@ -15,6 +15,7 @@
 #include "movegen/movegen.h"
 #include "search/control.h"
 #include "search/id.h"
+#include "search/main_search.h"
 #include "search/request.h"
 #include "search/skill.h"
 #include "search/strength.h"
@@ -246,15 +247,15 @@ void cmd_go(const char *args) {
   } else {
     const bool weaker = fill_request(p, &r);
     best = think(&B, r);
-    const SearchWorker *w = main_worker();
-    if (weaker && w->line_count > 1) {
+    const MainSearch &m = main_search();
+    if (weaker && m.line_count > 1) {
       int scores[MAX_ROOT_MOVES];
-      for (int i = 0; i < w->line_count; i++) scores[i] = w->lines[i].score;
-      int pick = skill_pick(scores, w->line_count, SkillLevel, &SkillState);
-      best = w->lines[pick].m;
+      for (int i = 0; i < m.line_count; i++) scores[i] = m.lines[i].score;
+      int pick = skill_pick(scores, m.line_count, SkillLevel, &SkillState);
+      best = m.lines[pick].m;
       report_played_line(main_worker(), pick);
     }
-    if (r.analyse) report_totals(w);
+    if (r.analyse) report_totals(main_worker());
   }
   Going.searching = false;
   if (Going.hold) wait_for_release();

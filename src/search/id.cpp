@@ -42,9 +42,9 @@ void add_wdl(const SearchWorker *w, SearchReport *r) {
 
 // The search's own line of the root line that starts with m at this depth,
 // or null when it has none.
-const SearchWorker::RootPv *own_pv(const SearchWorker *w, move m) {
-  for (int i = 0; i < w->root_pv_count; i++)
-    if (w->root_pv[i].length > 0 && w->root_pv[i].line[0] == m) return &w->root_pv[i];
+const RootPv *own_pv(const MainSearch *ms, move m) {
+  for (int i = 0; i < ms->root_pv_count; i++)
+    if (ms->root_pv[i].length > 0 && ms->root_pv[i].line[0] == m) return &ms->root_pv[i];
   return nullptr;
 }
 
@@ -70,7 +70,7 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
   SearchReport r = score_record(w, tb_root_score(w, s), d, multipv);
   if (w->request.analyse) {
     add_analysis_fields(w, &r);
-    const SearchWorker::RootPv *own = own_pv(w, best);
+    const RootPv *own = own_pv(w->main, best);
     r.length = own_line(&w->board, s, d, own ? own->line : nullptr, own ? own->length : 0, r.line);
   } else {
     r.length = from_move ? score_line_after(&w->board, s, best, r.line)
@@ -88,9 +88,10 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   SearchReport r = score_record(w, s, d, multipv);
   r.bound = bound;
   add_analysis_fields(w, &r);
-  const bool fresh = w->pv.length[0] > 0;
-  const move *pv = fresh ? w->pv.line[0] : line < w->root_pv_count ? w->root_pv[line].line : nullptr;
-  int n = fresh ? w->pv.length[0] : line < w->root_pv_count ? w->root_pv[line].length : 0;
+  const MainSearch *ms = w->main;
+  const bool fresh = ms->pv.length[0] > 0;
+  const move *pv = fresh ? ms->pv.line[0] : line < ms->root_pv_count ? ms->root_pv[line].line : nullptr;
+  int n = fresh ? ms->pv.length[0] : line < ms->root_pv_count ? ms->root_pv[line].length : 0;
   r.length = own_line(&w->board, s, d, pv, n, r.line);
   add_wdl(w, &r);
   send(r);
@@ -120,7 +121,7 @@ void report_depth(int d) {
 void report_totals(const SearchWorker *main) {
   SearchReport r;
   r.kind = ReportKind::Totals;
-  r.depth = main->depth_done;
+  r.depth = main->main->depth_done;
   r.time = now_ms() - Control.start_clock;
   r.nodes = searched_nodes(main);
   add_analysis_fields(main, &r);
@@ -128,7 +129,7 @@ void report_totals(const SearchWorker *main) {
 }
 
 void report_played_line(SearchWorker *w, int i) {
-  const RootLine &l = w->lines[i];
+  const RootLine &l = w->main->lines[i];
   report(w, l.score, l.depth, 1, l.m, true, nullptr);
 }
 
@@ -150,11 +151,11 @@ void set_root_moves(SearchWorker *w, const move *allowed, int count, const RootL
 }
 
 // Analysis mode: the root's own line, just searched, becomes line's.
-void keep_root_pv(SearchWorker *w, int line) {
-  SearchWorker::RootPv &p = w->root_pv[line];
-  p.length = w->pv.length[0];
-  std::copy(w->pv.line[0], w->pv.line[0] + p.length, p.line);
-  w->root_pv_count = std::max(w->root_pv_count, line + 1);
+void keep_root_pv(MainSearch *ms, int line) {
+  RootPv &p = ms->root_pv[line];
+  p.length = ms->pv.length[0];
+  std::copy(ms->pv.line[0], ms->pv.line[0] + p.length, p.line);
+  ms->root_pv_count = std::max(ms->root_pv_count, line + 1);
 }
 
 // Best first; a later line may have come out better than an earlier one.
@@ -174,8 +175,8 @@ move end_cut_depth(SearchWorker *w, RootLine *found, int done, int d, move shown
   if (d == 1) {
     for (int line = 0; line < done; line++)
       report(w, found[line].score, d, line + 1, found[line].m, true, nullptr);
-    std::copy(found, found + done, w->lines);
-    w->line_count = done;
+    std::copy(found, found + done, w->main->lines);
+    w->main->line_count = done;
   } else if (!(found[0].m == shown)) {
     report(w, found[0].score, d, 1, found[0].m, true, nullptr);
   }
@@ -195,9 +196,11 @@ move id_loop(SearchWorker *w) {
   std::memset(w->stack, 0, sizeof(w->stack));
   clear_history(&w->history);
   w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
-  w->line_count = 0;
-  w->depth_done = 0;
-  w->root_pv_count = 0;
+  if (main) {
+    w->main->line_count = 0;
+    w->main->depth_done = 0;
+    w->main->root_pv_count = 0;
+  }
 
   // The root moves this search may take: those of "searchmoves", or all.
   move allowed[MAX_ROOT_MOVES];
@@ -266,9 +269,9 @@ move id_loop(SearchWorker *w) {
       if (std::find(allowed, allowed + allowed_count, found[line].m) == allowed + allowed_count &&
           allowed_count > 0)
         found[line].m = allowed[0];
-      if (w->collect_pv) keep_root_pv(w, line);
+      if (w->collect_pv) keep_root_pv(w->main, line);
       if (line > 0) continue;
-      w->depth_done = d;
+      if (main) w->main->depth_done = d;
       if (lines > 1) {
         // Only depth 1's first line gets here cut short.
         if (search_stopped()) return end_cut_depth(w, found, 1, d, best);
@@ -278,7 +281,7 @@ move id_loop(SearchWorker *w) {
       best = found[0].m;
       if (main) Control.main_has_move.store(true, std::memory_order_relaxed);
       if (search_stopped()) {
-        if (main) w->lines[0] = found[0], w->line_count = 1;
+        if (main) w->main->lines[0] = found[0], w->main->line_count = 1;
         return best;
       }
     }
@@ -291,8 +294,8 @@ move id_loop(SearchWorker *w) {
       Control.main_has_move.store(true, std::memory_order_relaxed);
     }
     if (main) {
-      std::copy(found, found + lines, w->lines);
-      w->line_count = lines;
+      std::copy(found, found + lines, w->main->lines);
+      w->main->line_count = lines;
       if (mate_found(request, found[0].score)) {
         stop_search();
         return best;

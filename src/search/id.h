@@ -18,15 +18,15 @@ int clamp_depth(int depth);
 // searches the request's lines per depth, writes the "info" lines, and
 // stops the search after the last iteration, after depth 1 when the root
 // has a single allowed move (unless a mate is asked for), or once its best
-// line mates within the request's mate moves; it keeps the lines of its last
-// depth whose every line completed in w->lines and returns the best
-// move of the last completed iteration (of depth 1 even when that was cut
-// short), NoMove only when the root has no legal move. With several lines
-// that is always the first move of the last line 1 reported: a cut depth
-// whose completed lines found another best move reports it as line 1. A
-// helper starts at a
-// depth of its own and searches until the search is stopped or its depth
-// runs out; its work reaches the main worker through the hash table.
+// line mates within the request's mate moves; it keeps the lines of its
+// last depth whose every line completed in its own record (w->main) and
+// returns the best move of the last completed iteration (of depth 1 even
+// when that was cut short), NoMove only when the root has no legal move.
+// With several lines that is always the first move of the last line 1
+// reported: a cut depth whose completed lines found another best move
+// reports it as line 1. A helper starts at a depth of its own and searches
+// until the search is stopped or its depth runs out; its work reaches the
+// main worker through the hash table.
 move id_loop(SearchWorker *w);
 
 // Analysis mode: the last line of a search, its totals (the deepest
@@ -35,7 +35,7 @@ move id_loop(SearchWorker *w);
 // stopped and the move is chosen.
 void report_totals(const SearchWorker *main);
 
-// Sends line i of the main worker's last lines (w->lines) again as line 1,
+// Sends line i of the main search's last lines again as line 1,
 // "info multipv 1 ...": after a weaker level's choice the last line 1
 // shown is the one it plays.
 void report_played_line(SearchWorker *w, int i);

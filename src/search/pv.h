@@ -46,7 +46,9 @@ int score_line_after(Board *b, int score, move first, move *line);
 // entries that settled it are still there (other threads replace them).
 // Changes nothing the search reads.
 inline void settled_pv_line(SearchWorker *w, int ply) {
-  if (w->collect_pv) w->pv.length[ply] = table_line(&w->board, w->pv.line[ply], MAX_PLY - ply);
+  if (!w->collect_pv) return;
+  PvStack &p = w->main->pv;
+  p.length[ply] = table_line(&w->board, p.line[ply], MAX_PLY - ply);
 }
 
 // The line of an analysis-mode score line of an iteration of depth, into

@@ -35,6 +35,8 @@ WorkerPtr new_worker() {
   return WorkerPtr(new (p) SearchWorker);
 }
 
+MainSearch Main;  // the main worker's own record; large: kept out of the stack
+
 // The workers and the helper threads. A helper sleeps until the generation
 // changes (a new search) or the pool closes; the last helper to finish its
 // search wakes the waiting main worker.
@@ -78,7 +80,10 @@ struct Pool {
   }
 
   SearchWorker *main() {
-    if (workers.empty()) workers.push_back(new_worker());
+    if (workers.empty()) {
+      workers.push_back(new_worker());
+      workers[0]->main = &Main;
+    }
     return workers[0].get();
   }
 };
@@ -108,6 +113,8 @@ void set_threads(int n) {
 int thread_count() { return Workers.workers.empty() ? 1 : int(Workers.workers.size()); }
 
 SearchWorker *main_worker() { return Workers.main(); }
+
+const MainSearch &main_search() { return Main; }
 
 void clear_worker_tables() {
   Workers.main();

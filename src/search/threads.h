@@ -9,6 +9,7 @@
 #include "board/board.h"
 
 struct SearchRequest;
+struct MainSearch;
 struct SearchWorker;
 
 // A WebAssembly build without thread support searches with one thread.
@@ -43,6 +44,8 @@ move think(const Board *root, const SearchRequest &request);
 // called during a search.
 void clear_worker_tables();
 
-// The main worker, which keeps the last search's results.
+// The main worker, which keeps the last search's counters.
 SearchWorker *main_worker();
+// The main search's record: the last search's lines and depth.
+const MainSearch &main_search();
 

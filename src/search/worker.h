@@ -8,27 +8,11 @@
 #include "board/board.h"
 #include "eval/pawns.h"
 #include "search/control.h"
+#include "search/main_search.h"
 #include "search/order.h"
 #include "search/request.h"
 #include "search/search_info.h"
 #include "search/tt.h"
-
-// One root line of the main worker: a root move with its score.
-struct RootLine {
-  move m;
-  int score;
-  int depth;  // the iteration that found it
-};
-
-// The principal variation as the search returns, kept only in analysis mode:
-// line[ply] holds length[ply] moves, the best line found from the node at
-// that ply of the current path. A node empties its own on entry and, when a
-// move raises alpha, makes it that move followed by the child's line. Never
-// read by the search, so keeping it changes no node and no move.
-struct PvStack {
-  move line[MAX_PLY + 1][MAX_PLY + 1];
-  int length[MAX_PLY + 1];
-};
 
 struct SearchWorker {
   Board board;                // its own copy of the root, made with copy_board
@@ -40,18 +24,13 @@ struct SearchWorker {
   // The root's result when the endgame tables know it.
   int tb_root = 99;
   int id = 0;                 // 0 is the main worker
-  // Analysis mode: the search keeps pv and seldepth (the deepest ply entered,
-  // the quiescence search included, counted from 1 at the root's children).
+  // The main search's own record, for the main worker only; null for helpers.
+  MainSearch *main = nullptr;
+  // Analysis mode (main worker only): the search keeps main->pv and seldepth
+  // (the deepest ply entered, the quiescence search included, counted from
+  // 1 at the root's children).
   bool collect_pv = false;
   int seldepth = 0;
-  PvStack pv;
-  // The search's own line of each root line searched at the current depth,
-  // in search order (root_pv_count of them), for the score lines.
-  struct RootPv {
-    int length;
-    move line[MAX_PLY + 1];
-  } root_pv[MAX_ROOT_MOVES];
-  int root_pv_count = 0;
   // A helper of a search with more threads than processors: it runs at the
   // lowest priority and gives up its processor every 1024 nodes, so that
   // the main worker gets the time slices it needs to poll the input and keep
@@ -62,13 +41,6 @@ struct SearchWorker {
   // worker) the moves of the lines already found at this depth.
   move root_moves[MAX_ROOT_MOVES];
   int root_count = 0;
-  // The main worker's lines of its last depth whose every line completed,
-  // best first; line_count is 0 before the first.
-  RootLine lines[MAX_ROOT_MOVES];
-  int line_count = 0;
-  // The depth of the main worker's last iteration whose first line
-  // completed (0 before the first), for the totals.
-  int depth_done = 0;
   // The main worker's report of the root move it starts searching (its
   // "currmove" line); null for helpers and when progress lines are off.
   void (*on_root_move)(const SearchWorker *w, move m, int number) = nullptr;
@@ -80,14 +52,14 @@ inline bool is_main(const SearchWorker *w) { return w->id == 0; }
 // selective depth grows.
 [[gnu::always_inline]] inline void pv_enter(SearchWorker *w, int ply) {
   if (!w->collect_pv) return;
-  w->pv.length[ply] = 0;
+  w->main->pv.length[ply] = 0;
   if (ply > w->seldepth) w->seldepth = ply;
 }
 
 // m raised alpha at ply: the node's line becomes m and then the child's.
 inline void pv_update(SearchWorker *w, int ply, move m) {
   if (!w->collect_pv) return;
-  PvStack &p = w->pv;
+  PvStack &p = w->main->pv;
   p.line[ply][0] = m;
   int n = ply + 1 <= MAX_PLY ? p.length[ply + 1] : 0;
   n = n < MAX_PLY - 1 ? n : MAX_PLY - 1;
