@@ -1,0 +1,57 @@
+// The network file (docs/network.md): its fields, the checks a file must
+// pass, and the network it holds once accepted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr int NNUE_INPUTS = 768;  // input set 1: colour x kind x square, per view
+constexpr int NNUE_HEADER_BYTES = 36;
+constexpr int NNUE_MIN_HIDDEN = 32;
+constexpr int NNUE_MAX_HIDDEN = 1024;
+constexpr int NNUE_MAX_BUCKETS = 8;
+enum NnueActivation { NNUE_CLIPPED = 0, NNUE_SQUARED = 1 };
+
+// The exact length of a file with h accumulators per view and n buckets.
+constexpr size_t nnue_file_bytes(size_t h, size_t n) {
+  return NNUE_HEADER_BYTES + 2 * NNUE_INPUTS * h + 2 * h + 4 * n * h + 4 * n + 4;
+}
+constexpr size_t NNUE_MAX_FILE_BYTES = nnue_file_bytes(NNUE_MAX_HIDDEN, NNUE_MAX_BUCKETS);
+
+// An accepted network. The weight arrays sit in one 64-byte-aligned block,
+// each starting on a 64-byte boundary (hidden is a multiple of 32):
+//   ft_weight  [768][hidden]     feature-major
+//   ft_bias    [hidden]
+//   out_weight [buckets][2 * hidden]  side to move's half, then the other's
+// id is different for every network loaded in the process, so that an
+// accumulator knows which network computed it.
+struct NnueNet {
+  int hidden, buckets, activation, qa, qb, scale;
+  int16_t *ft_weight, *ft_bias, *out_weight;
+  int32_t out_bias[NNUE_MAX_BUCKETS];
+  uint32_t checksum;
+  uint64_t id;
+  std::unique_ptr<int16_t[], void (*)(int16_t *)> block{nullptr, nullptr};
+};
+
+// 64-byte-aligned arrays of n int16 values (zeroed), freed with nnue_free.
+int16_t *nnue_alloc(size_t n);
+void nnue_free(int16_t *p);
+
+// FNV-1a, 32 bits, of n bytes.
+uint32_t fnv1a(const uint8_t *bytes, size_t n);
+
+// The network in the n bytes of a whole file, or null with *why saying what
+// is wrong ("wrong checksum", ...). Every size is checked against n before a
+// weight is read, and every bound of the format before the network is made.
+std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string *why);
+// The same for the file at path: a regular file only (opened without
+// blocking, so a FIFO is refused, not waited on), at most the largest
+// length the format allows.
+std::unique_ptr<NnueNet> nnue_read_file(const char *path, std::string *why);
+
+// The network built into the program (nets/default.qfnn at build time).
+extern const uint8_t NnueDefaultBytes[];
+extern const size_t NnueDefaultSize;
