@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/io.h"
+#include "eval/nnue_net.h"
 #include "frontend/bench.h"
 #include "frontend/epd.h"
 #include "frontend/numbers.h"
@@ -39,6 +40,9 @@ CommandLine parse_command_line(int argc, char **argv) {
     uint64_t v;
     if (std::strncmp(a, "syzygy=", 7) == 0) {
       cl.syzygy = a + 7;
+    } else if (std::strcmp(a, "nnue") == 0 || std::strncmp(a, "nnue=", 5) == 0) {
+      cl.nnue = true;
+      cl.nnue_file = a[4] ? a + 5 : "";
     } else if ((p = std::strstr(a, "hash="))) {
       if (!read_setting(p + 5, &v)) {
         unusable(a, "hash size");
@@ -90,6 +94,11 @@ int command_line(int argc, char **argv) {
   for (const std::string &m : cl.unusable) my_send("%s, using the default\n", m.c_str());
   for (const std::string &m : cl.clamped) my_send("%s\n", m.c_str());
   set_threads(cl.threads);
+  if (cl.nnue) {
+    // A file that cannot be used is named; the built-in network is used then.
+    if (!cl.nnue_file.empty()) nnue_load(cl.nnue_file.c_str());
+    nnue_use(true);
+  }
   if (!bench && !cl.syzygy.empty()) {
     tb_open(cl.syzygy);
     tb_settings_changed();

@@ -14,11 +14,14 @@ struct CommandLine {
   uint64_t nodes = 0;
   int threads = 1;  // search threads, brought into 1..MAX_THREADS
   std::string syzygy;  // the EPD runner's endgame-table folders, as for SyzygyPath
+  bool nnue = false;      // evaluate with a network: nnue_file's, or the built-in one
+  std::string nnue_file;
   std::vector<std::string> unusable;  // a message for each value that is not a number
   std::vector<std::string> clamped;   // a message for each hash size brought into range
 };
-// Reads "hash=", "time=", "nodes=", "threads=" and "syzygy=" from the
-// arguments after the first. A value must be a whole decimal number: anything else leaves the
+// Reads "hash=", "time=", "nodes=", "threads=", "syzygy=", and "nnue" or
+// "nnue=<file>" (the learned evaluation with the built-in network or the
+// file's, as Use NNUE and EvalFile set it) from the arguments after the first. A value must be a whole decimal number: anything else leaves the
 // setting at its default, with a message. A hash size is brought into the
 // Hash option's range, with a message when it is outside; a thread count
 // into 1..MAX_THREADS; a time too large for int saturates.

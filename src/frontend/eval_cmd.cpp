@@ -1,5 +1,8 @@
-// "eval": the board of the command loop, its FEN and its evaluation report.
+// "eval": the board of the command loop, its FEN and its evaluation report,
+// and the network's score when the search uses it.
 #include "eval/eval.h"
+#include "eval/nnue.h"
+#include "eval/nnue_net.h"
 #include "eval/pawns.h"
 #include "frontend/commands.h"
 #include "core/io.h"
@@ -13,4 +16,7 @@ void cmd_eval() {
   // A table of its own: the command may come while a search uses the others.
   static PawnTable pawns;
   print_eval(&B, &pawns);
+  // Options that change the network wait for "bestmove": it stays put here.
+  static NnueStack nnue;
+  if (NnueInUse) my_send("=> nnue: %d\n", nnue_evaluate(&nnue, &B, *NnueInUse));
 }

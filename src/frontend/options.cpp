@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/io.h"
+#include "eval/nnue_net.h"
 #include "frontend/numbers.h"
 #include "frontend/uci.h"
 #include "tablebase/tables.h"
@@ -36,6 +37,8 @@ void on_syzygy_limit(const char *);
 void on_show_wdl(const char *) { ShowWDL = option_get_bool("UCI_ShowWDL"); }
 void on_limit_strength(const char *) { LimitStrength = option_get_bool("UCI_LimitStrength"); }
 void on_elo(const char *);
+void on_use_nnue(const char *) { nnue_use(option_get_bool("Use NNUE")); }
+void on_eval_file(const char *);
 
 }  // namespace
 
@@ -59,6 +62,9 @@ OptionRecord Option[] = {
     {"UCI_ShowWDL", "false", "check", nullptr, true, on_show_wdl},
     {"UCI_LimitStrength", "false", "check", nullptr, false, on_limit_strength},
     {"UCI_Elo", ELO_MIN_TEXT, "spin", "min " ELO_MIN_TEXT " max " ELO_MAX_TEXT, false, on_elo},
+    // The evaluation the search uses: a change waits for "bestmove".
+    {"Use NNUE", "false", "check", nullptr, true, on_use_nnue},
+    {"EvalFile", "<empty>", "string", nullptr, true, on_eval_file},
     {nullptr, nullptr, nullptr, nullptr, false, nullptr},
 };
 
@@ -98,6 +104,18 @@ void on_syzygy_limit(const char *) {
 void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }
 void on_skill(const char *) { SkillLevel = clamped_option("Skill Level", 0, 20); }
 void on_elo(const char *) { Elo = clamped_option("UCI_Elo", ELO_MIN, ELO_MAX); }
+
+// Loads the file named ("<empty>" or nothing: the built-in network). A file
+// that cannot be used is named in a message and the option keeps the value
+// of the network still loaded, so that "uci" lists the one in use.
+void on_eval_file(const char *) {
+  static std::string in_use = "<empty>";
+  const std::string path = option_get_string("EvalFile");
+  if (nnue_load(path.c_str()))
+    in_use = path;
+  else
+    option_set("EvalFile", in_use.c_str());
+}
 
 // The board's castling moves follow the mode, so the command loop's board is
 // read again in the new one (its move history is lost; a GUI sends

@@ -23,7 +23,7 @@ struct OptionRecord {
 // Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
 // Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, SyzygyPath,
 // SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit, UCI_ShowWDL,
-// UCI_LimitStrength, UCI_Elo, then a record whose name is null. A button ("Clear Hash") has no value to keep:
+// UCI_LimitStrength, UCI_Elo, Use NNUE, EvalFile, then a record whose name is null. A button ("Clear Hash") has no value to keep:
 // its value stays "" and its listing shows no default.
 extern OptionRecord Option[];
 

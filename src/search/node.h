@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "eval/nnue_net.h"
 #include "search/control.h"
 #include "search/prefetch.h"
 #include "search/tt.h"
@@ -24,6 +25,14 @@ inline int optimistic_gain(const Board *b, move m) {
   else if (m.promotion != NO_PIECE)
     gain += Material[1][m.promotion] - 85;
   return gain;
+}
+
+// The static evaluation of the worker's board: the network's when one is in
+// use, otherwise the specified evaluation.
+inline int evaluate(SearchWorker *w) {
+  if (NnueInUse) [[unlikely]]
+    return nnue_evaluate(&w->nnue, &w->board, *NnueInUse);
+  return calc_eval(&w->board, &w->pawns);
 }
 
 // Every 1024 nodes of a worker: they are published for the totals; the main
@@ -92,7 +101,7 @@ template <bool Quiescence>
     n->eval = e.eval;
     if (Quiescence || e.depth >= 1) info->tt_move = e.best;
   } else {
-    n->eval = b->st->checkers ? -INF : calc_eval(b, &w->pawns);
+    n->eval = b->st->checkers ? -INF : evaluate(w);
   }
   return false;
 }

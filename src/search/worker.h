@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/nnue.h"
 #include "eval/pawns.h"
 #include "search/control.h"
 #include "search/main_search.h"
@@ -19,6 +20,7 @@ struct SearchWorker {
   SearchInfo stack[MAX_PLY];  // zeroed per search
   HistoryTable history;       // zeroed per search
   PawnTable pawns;            // kept across searches: it caches a function of the key
+  NnueStack nnue;             // the learned evaluation's accumulators, by record
   uint64_t nodes = 0;         // this worker's nodes in the current search
   SearchRequest request;      // the current search's, copied by think
   // The root's result when the endgame tables know it.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <sstream>
 
 #include "eval/kpk.h"
 #include "eval/pawns.h"
@@ -47,4 +49,29 @@ std::string report(const Board *b) {
   print_eval(b, &TestPawns);
   fflush(stdout);
   return testing::internal::GetCapturedStdout();
+}
+
+std::string mirror_fen(const std::string &fen) {
+  std::istringstream in(fen);
+  std::string placement, side, castling, ep;
+  in >> placement >> side >> castling >> ep;
+  std::string ranks[8], out;
+  std::istringstream pr(placement);
+  for (int i = 0; i < 8; i++) std::getline(pr, ranks[i], '/');
+  for (int i = 7; i >= 0; i--) {
+    for (char &ch : ranks[i]) ch = isupper(ch) ? char(tolower(ch)) : char(toupper(ch));
+    out += ranks[i] + (i ? "/" : "");
+  }
+  out += side == "w" ? " b " : " w ";
+  if (castling == "-") {
+    out += "-";
+  } else {
+    for (char want : std::string("KQkq")) {
+      char from = isupper(want) ? char(tolower(want)) : char(toupper(want));
+      if (castling.find(from) != std::string::npos) out += want;
+    }
+  }
+  if (ep == "-") out += " -";
+  else out += std::string(" ") + ep[0] + char('1' + '8' - ep[1]);
+  return out + " 0 1";
 }

@@ -30,3 +30,7 @@ std::string term(void (*fn)(const Board *, PhaseScore *), const Board *b);
 
 // Everything print_eval writes.
 std::string report(const Board *b);
+
+// The FEN of fen's colour-mirrored twin: ranks reversed, colours, side to
+// move, castling rights and the en-passant square swapped.
+std::string mirror_fen(const std::string &fen);

@@ -14,31 +14,6 @@ namespace {
 
 Board Game;  // the playout board; the mirror goes to the shared test board
 
-std::string mirror_fen(const std::string &fen) {
-  std::istringstream in(fen);
-  std::string placement, side, castling, ep;
-  in >> placement >> side >> castling >> ep;
-  std::string ranks[8], out;
-  std::istringstream pr(placement);
-  for (int i = 0; i < 8; i++) std::getline(pr, ranks[i], '/');
-  for (int i = 7; i >= 0; i--) {
-    for (char &ch : ranks[i]) ch = isupper(ch) ? char(tolower(ch)) : char(toupper(ch));
-    out += ranks[i] + (i ? "/" : "");
-  }
-  out += side == "w" ? " b " : " w ";
-  if (castling == "-") {
-    out += "-";
-  } else {
-    for (char want : std::string("KQkq")) {
-      char from = isupper(want) ? char(tolower(want)) : char(toupper(want));
-      if (castling.find(from) != std::string::npos) out += want;
-    }
-  }
-  if (ep == "-") out += " -";
-  else out += std::string(" ") + ep[0] + char('1' + '8' - ep[1]);
-  return out + " 0 1";
-}
-
 PhaseScore swapped(const PhaseScore &s) { return PhaseScore{{s.op[BLACK], s.op[WHITE]}, {s.eg[BLACK], s.eg[WHITE]}}; }
 
 TEST(Symmetry, MirrorFenHelper) {

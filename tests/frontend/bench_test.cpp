@@ -88,6 +88,25 @@ TEST(Bench, SignatureAndOutput) {
   EXPECT_NE(last_info.find(" depth 12 "), std::string::npos) << last_info;
 }
 
+// "bench nnue": the same sixteen searches with the built-in network, the
+// second signature; "nnue=<file>" of a file that cannot be used is named
+// and the built-in network searches.
+TEST(Bench, NnueSignature) {
+#ifdef QF_SANITIZE
+  GTEST_SKIP() << "the full benchmark is too slow with sanitizers";
+#endif
+  for (const char *arg : {"nnue", "nnue=/nonexistent/net.qfnn"}) {
+    EngineProcess e({"bench", arg});
+    std::vector<std::string> lines = e.read_all(300000);
+    EXPECT_EQ(e.wait_exit(), 0);
+    ASSERT_FALSE(lines.empty());
+    if (arg[4]) EXPECT_EQ(lines.front(), "info string nnue_load(): no such file \"/nonexistent/net.qfnn\"");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex("nodes = ([0-9]+)\ttime = .*"))) << lines.back();
+    EXPECT_EQ(std::stoull(m[1]), qf_test::NnueBenchSignature) << arg;
+  }
+}
+
 // The README tells testers the number to compare with: it must be the one
 // the test holds the engine to, and so must every "nodes = " line the README
 // and the pages of docs/ show.
@@ -101,6 +120,8 @@ TEST(Bench, ReadmeStatesTheSignature) {
   };
   const std::string n = std::to_string(BenchSignature);
   EXPECT_NE(read(QF_README).find("Bench signature: **" + n + "**"), std::string::npos);
+  EXPECT_NE(read(QF_README).find("NNUE bench signature: **" + std::to_string(qf_test::NnueBenchSignature) + "**"),
+            std::string::npos);
   std::vector<std::filesystem::path> files = {QF_README};
   for (const auto& entry : std::filesystem::directory_iterator(QF_DOCS))
     if (entry.path().extension() == ".md") files.push_back(entry.path());

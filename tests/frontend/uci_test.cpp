@@ -34,6 +34,8 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name UCI_ShowWDL type check default false",
           "option name UCI_LimitStrength type check default false",
           "option name UCI_Elo type spin default 1500 min 1500 max 2150",
+          "option name Use NNUE type check default false",
+          "option name EvalFile type string default <empty>",
           "uciok"};
 }
 

@@ -1,0 +1,162 @@
+// Accumulators from the records of the board's stack, and the network's
+// output.
+#include "eval/nnue.h"
+
+#include <algorithm>
+
+#include "eval/nnue_kernels.h"
+
+namespace {
+
+inline int slot_of(int game_ply) { return game_ply & (NNUE_SLOTS - 1); }
+
+// The stack belongs to net: values sized for it, every slot emptied when it
+// held another network's.
+void prepare(NnueStack *s, const NnueNet &net) {
+  if (s->net_id == net.id) return;
+  if (s->hidden != net.hidden) {
+    nnue_free(s->values);
+    s->values = nnue_alloc(size_t(NNUE_SLOTS) * 2 * size_t(net.hidden));
+    // Out of memory: nothing to keep the accumulators in. The caller sees
+    // hidden 0 and builds its values without the stack.
+    s->hidden = s->values ? net.hidden : 0;
+  }
+  std::fill(s->filled, s->filled + NNUE_SLOTS, false);
+  s->net_id = net.id;
+}
+
+inline int16_t *slot_values(NnueStack *s, int slot) { return s->values + size_t(slot) * 2 * size_t(s->hidden); }
+
+// The changes a move makes to the placement: up to two pieces off (with
+// their squares) and two on. A null move makes none.
+struct MoveChanges {
+  int off, on;
+  int off_c[2], off_k[2], off_sq[2];
+  int on_c[2], on_k[2], on_sq[2];
+  void remove(int c, int k, int sq) { off_c[off] = c, off_k[off] = k, off_sq[off++] = sq; }
+  void put(int c, int k, int sq) { on_c[on] = c, on_k[on] = k, on_sq[on++] = sq; }
+};
+
+// The changes of the move that made record r of b (r above the bottom),
+// from what the record keeps. mover is the colour that played it.
+MoveChanges changes_of(const Board *b, const GameInfo *r, int mover) {
+  MoveChanges ch{};
+  const move m = r->last_move;
+  if (m == NoMove) return ch;
+  const int fsq = m.fsq, tsq = m.tsq, piece = r->piece;
+  if (piece == KING && ((r - 1)->crights & b->rook_rights[tsq] & (3 << (2 * mover)))) {
+    // The king onto its own rook: castling of a Chess960 board.
+    const int right = castle_right(mover, tsq < fsq);
+    ch.remove(mover, KING, fsq);
+    ch.remove(mover, ROOK, tsq);
+    ch.put(mover, KING, castle_king_to(right));
+    ch.put(mover, ROOK, castle_rook_to(right));
+    return ch;
+  }
+  ch.remove(mover, piece, fsq);
+  ch.put(mover, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq);
+  if (r->capture != NO_PIECE) ch.remove(mover ^ 1, r->capture, tsq);
+  if (m.ep) ch.remove(mover ^ 1, PAWN, mover == WHITE ? tsq - 8 : tsq + 8);
+  if (piece == KING && (tsq == fsq + 2 || tsq + 2 == fsq)) {
+    // Standard castling: the rook of the corner on the king's side of the move.
+    const int right = castle_right(mover, tsq < fsq);
+    const int corner = (mover == WHITE ? A1 : A8) + (tsq < fsq ? 0 : 7);
+    ch.remove(mover, ROOK, corner);
+    ch.put(mover, ROOK, castle_rook_to(right));
+  }
+  return ch;
+}
+
+// out (both views) = in plus the changes.
+void apply_changes(const NnueNet &net, const MoveChanges &ch, const int16_t *in, int16_t *out) {
+  const int h = net.hidden;
+  for (int v = 0; v < 2; v++) {
+    const int16_t *add[2], *sub[2];
+    for (int i = 0; i < ch.on; i++) add[i] = net.ft_weight + size_t(nnue_feature(v, ch.on_c[i], ch.on_k[i], ch.on_sq[i])) * h;
+    for (int i = 0; i < ch.off; i++) sub[i] = net.ft_weight + size_t(nnue_feature(v, ch.off_c[i], ch.off_k[i], ch.off_sq[i])) * h;
+    Kernels->update(out + v * h, in + v * h, add, ch.on, sub, ch.off, h);
+  }
+}
+
+// The record of the current position's stack at game ply g, and the colour
+// to move there.
+inline const GameInfo *record(const Board *b, int g) { return b->game_stack + g; }
+inline int turn_at(const Board *b, int g) { return b->turn ^ ((game_ply(b) - g) & 1); }
+
+}  // namespace
+
+void nnue_fresh_accumulator(const Board *b, const NnueNet &net, int16_t *out) {
+  const int h = net.hidden;
+  for (int v = 0; v < 2; v++) {
+    const int16_t *rows[64];
+    int n = 0;
+    for (int c = 0; c < 2; c++)
+      for (int k = PAWN; k <= KING; k++)
+        for (bitboard x = b->piece_bb[c][k]; x; x &= x - 1)
+          rows[n++] = net.ft_weight + size_t(nnue_feature(v, c, k, first_bit(x))) * h;
+    Kernels->update(out + v * h, net.ft_bias, rows, n, nullptr, 0, h);
+  }
+}
+
+const int16_t *nnue_accumulator(NnueStack *s, const Board *b, const NnueNet &net) {
+  prepare(s, net);
+  if (!s->values) return nullptr;
+  const int g = game_ply(b);
+  const int top = slot_of(g);
+  if (s->filled[top] && s->key[top] == record(b, g)->key) return slot_values(s, top);
+
+  // The nearest record below whose slot is filled, as long as the moves
+  // from it cost less than building from the board: about a row per piece
+  // against a copy and two or three rows per move.
+  const int budget = count_bit(b->st->occ) + 1;
+  int from = g, cost = 0;
+  bool found = false;
+  while (from > 0 && from > g - (NNUE_SLOTS - 1)) {
+    const GameInfo *r = record(b, from);
+    cost += r->last_move == NoMove ? 1 : 3;
+    if (cost >= budget) break;
+    from--;
+    const int sl = slot_of(from);
+    if (s->filled[sl] && s->key[sl] == record(b, from)->key) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    nnue_fresh_accumulator(b, net, slot_values(s, top));
+  } else {
+    for (int i = from + 1; i <= g; i++) {
+      const MoveChanges ch = changes_of(b, record(b, i), turn_at(b, i) ^ 1);
+      apply_changes(net, ch, slot_values(s, slot_of(i - 1)), slot_values(s, slot_of(i)));
+      s->filled[slot_of(i)] = true;
+      s->key[slot_of(i)] = record(b, i)->key;
+    }
+  }
+  s->filled[top] = true;
+  s->key[top] = record(b, g)->key;
+  return slot_values(s, top);
+}
+
+int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int bucket) {
+  const int h = net.hidden;
+  const int16_t *w = net.out_weight + size_t(bucket) * 2 * h;
+  int64_t raw;
+  if (net.activation == NNUE_SQUARED)
+    raw = Kernels->squared(us, them, w, h, net.qa) / net.qa + int64_t(net.out_bias[bucket]);
+  else
+    raw = Kernels->clipped(us, them, w, h, net.qa) + int64_t(net.out_bias[bucket]);
+  return int(std::clamp<int64_t>(raw * net.scale / (int64_t(net.qa) * net.qb), -1000000, 1000000));
+}
+
+int nnue_evaluate(NnueStack *s, const Board *b, const NnueNet &net) {
+  const int16_t *acc = nnue_accumulator(s, b, net);
+  alignas(64) static thread_local int16_t own[2 * NNUE_MAX_HIDDEN];
+  if (!acc) {
+    nnue_fresh_accumulator(b, net, own);
+    acc = own;
+  }
+  const int h = net.hidden, us = b->turn;
+  const int bucket = nnue_bucket(count_bit(b->st->occ), net.buckets);
+  const int v = nnue_output(net, acc + us * h, acc + (us ^ 1) * h, bucket);
+  return std::clamp(v, -NNUE_MAX_EVAL, NNUE_MAX_EVAL);
+}
