@@ -16,8 +16,13 @@
 
 const RING_HEADER = 16;
 
-function ringCreate(bytes) {
-  return new SharedArrayBuffer(RING_HEADER + (bytes || 65536));
+// A ring of bytes (65536 by default). The positions count modulo 2^32, so
+// a position's place in the ring, position % bytes, runs on without a jump
+// where the count wraps only when bytes divides 2^32: a power of two.
+function ringCreate(bytes = 65536) {
+  if (!Number.isInteger(bytes) || bytes < 1 || bytes > 2 ** 30 || (bytes & (bytes - 1)) != 0)
+    throw new RangeError(`ringCreate(): the capacity must be a power of two "${bytes}"`);
+  return new SharedArrayBuffer(RING_HEADER + bytes);
 }
 
 // Copies as much of data (a Uint8Array) as fits; returns how many bytes went.

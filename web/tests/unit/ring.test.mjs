@@ -44,3 +44,23 @@ test('an empty ring: nothing without waiting, and the end of input only once clo
   // Waiting on a closed ring returns at once.
   assert.equal(ringRead(sab, true, () => assert.fail('no bytes')), false);
 });
+
+test('a capacity must be a power of two, so that places in the ring run on where the positions wrap', () => {
+  for (const bytes of [1, 16, 64, 65536]) assert.equal(ringCreate(bytes).byteLength, 16 + bytes, String(bytes));
+  assert.equal(ringCreate().byteLength, 16 + 65536, 'the default');
+  for (const bytes of [0, 3, 12, 100, 65535, -16, 1.5, NaN, '64'])
+    assert.throws(() => ringCreate(bytes), /power of two/, String(bytes));
+});
+
+test('text comes out whole where the positions wrap round 2^32', () => {
+  const sab = ringCreate(16);
+  const h = new Int32Array(sab, 0, 4);
+  // Both positions just short of 2^32, as after four gigabytes of input;
+  // the second line is written after the writer's position wrapped and read
+  // in one piece with the first, from before the reader's wraps.
+  h[0] = h[1] = -5;
+  assert.equal(ringWrite(sab, bytes('isready\n')), 8);
+  assert.equal(ringWrite(sab, bytes('stop\n')), 5);
+  assert.deepEqual(readAll(sab), { got: 'isready\nstop\n', open: true });
+  assert.deepEqual(readAll(sab), { got: '', open: true });
+});
