@@ -162,10 +162,12 @@ export class Game {
     return !!piece && piece.role == 'pawn' && (dest[1] == '8' || dest[1] == '1');
   }
 
-  // The UCI command that sets the current position up in the engine.
-  uciPosition() {
+  // The UCI command that sets a node's position (the current one by
+  // default) up in the engine.
+  uciPosition(node = this.node) {
     const base = this.startFen == INITIAL_FEN ? 'position startpos' : `position fen ${this.startFen}`;
-    const moves = this.moves;
+    const moves = [];
+    for (let n = node; n.parent; n = n.parent) moves.unshift(n.uci);
     return moves.length ? `${base} moves ${moves.join(' ')}` : base;
   }
 

@@ -4,6 +4,7 @@
 import { parsePgn, makePgn, makeComment, parseComment, ChildNode, Node } from 'chessops/pgn';
 import { parseFen } from 'chessops/fen';
 import { Game, INITIAL_FEN } from './game.js';
+import { whiteMate } from './uci-info.js';
 
 // The game of a PGN text (its first game), or an Error that says what is
 // wrong: no game, a bad start position, or the first move that is not legal
@@ -48,9 +49,7 @@ function walk(game, node, pgnNode) {
       const parsed = parseComment(c);
       if (parsed.evaluation) {
         const e = parsed.evaluation;
-        made.eval = 'mate' in e ? { mate: e.mate } : { cp: Math.round(e.pawns * 100) };
-        // "#0": the side to move is mated.
-        if (made.eval.mate === 0) made.eval.mated = made.pos.turn;
+        made.eval = 'mate' in e ? whiteMate(e.mate, made.pos.turn) : { cp: Math.round(e.pawns * 100) };
         if (e.depth) made.eval.depth = e.depth;
       }
       if (parsed.text) texts.push(parsed.text);

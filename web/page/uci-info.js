@@ -32,13 +32,26 @@ export function parseInfo(line) {
   return info.score && info.depth !== undefined ? info : null;
 }
 
+// A mate in moves from White's point of view (negative: Black mates), turn
+// the side to move. "mate 0" (the side to move is mated) keeps who is mated,
+// which a sign cannot say.
+export function whiteMate(mate, turn) {
+  return mate === 0 ? { mate: 0, mated: turn } : { mate };
+}
+
 // A score turned to White's point of view (turn: 'white' or 'black', the
-// side to move when it was given). "mate 0" (the side to move is mated)
-// keeps who is mated, which a sign cannot say.
+// side to move when it was given).
 export function whiteScore(score, turn) {
   const sign = turn == 'white' ? 1 : -1;
-  if ('mate' in score && score.mate === 0) return { mate: 0, mated: turn };
-  return 'mate' in score ? { mate: sign * score.mate } : { cp: sign * score.cp };
+  return 'mate' in score ? whiteMate(sign * score.mate, turn) : { cp: sign * score.cp };
+}
+
+// What the page keeps of a position's evaluation from an info line (turn:
+// the side to move there): White's score, the depth, and the win, draw and
+// loss chances from White's side when the line has them.
+export function whiteEval(info, turn) {
+  const wdl = info.wdl && (turn == 'white' ? info.wdl : [...info.wdl].reverse());
+  return { ...whiteScore(info.score, turn), depth: info.depth, ...(wdl ? { wdl } : {}) };
 }
 
 // A White-view score as the page writes it: "+0.31", "-1.20", "#3", "#-2".

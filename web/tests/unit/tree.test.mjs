@@ -18,6 +18,14 @@ test('a move from an earlier position is a variation; the list writes it after t
   assert.deepEqual(g.mainline().slice(1).map((n) => n.san), ['e4', 'e5', 'Nf3']);
   assert.deepEqual(g.sans, ['e4', 'c5', 'Nf3']);
   assert.equal(g.uciPosition(), 'position startpos moves e2e4 c7c5 g1f3');
+  // Any node's position, without moving the cursor: the review asks so.
+  const [, e4, e5, nf3] = g.mainline();
+  const cases = [[g.root, 'position startpos'], [e4, 'position startpos moves e2e4'],
+                 [nf3, 'position startpos moves e2e4 e7e5 g1f3'], [g.node, 'position startpos moves e2e4 c7c5 g1f3']];
+  for (const [node, want] of cases) assert.equal(g.uciPosition(node), want, node.san);
+  assert.equal(g.node.san, 'Nf3');
+  assert.equal(g.node.parent.san, 'c5', 'the cursor stays on the variation');
+  assert.ok(e5);
   // Playing a move already in the tree follows it rather than adding one.
   g.toStart();
   play(g, 'e2e4', 'c7c5');

@@ -1,7 +1,8 @@
 // Reading the engine's info lines and showing their scores.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseInfo, whiteScore, formatScore, whiteShare, scoreCp } from '../../page/uci-info.js';
+import { parseInfo, whiteScore, whiteEval, formatScore, whiteShare, scoreCp } from '../../page/uci-info.js';
+import { gameFromPgn } from '../../page/pgn.js';
 
 test('info lines as the engine writes them', () => {
   const cases = [
@@ -42,4 +43,22 @@ test('"mate 0" (the side to move is mated) counts for the side that mated', () =
   assert.equal(scoreCp(whiteScore({ mate: 0 }, 'black')), 10000);
   assert.equal(scoreCp(whiteScore({ mate: 0 }, 'white')), -10000);
   assert.equal(scoreCp(whiteScore({ mate: 2 }, 'black')), -10000);
+});
+
+test('the evaluation kept of an info line: White\'s score, the depth, White\'s win/draw/loss when given', () => {
+  const cases = [
+    ['info depth 9 score cp 31 wdl 400 350 250 nodes 1 time 1 pv e2e4', 'white', { cp: 31, depth: 9, wdl: [400, 350, 250] }],
+    ['info depth 9 score cp 31 wdl 400 350 250 nodes 1 time 1 pv e7e5', 'black', { cp: -31, depth: 9, wdl: [250, 350, 400] }],
+    ['info score mate 2 depth 5 nodes 1 time 1 pv a1a8', 'black', { mate: -2, depth: 5 }],
+    ['info score mate 0 depth 0 nodes 1 time 1 pv', 'black', { mate: 0, mated: 'black', depth: 0 }],
+  ];
+  for (const [line, turn, want] of cases) assert.deepEqual(whiteEval(parseInfo(line), turn), want, line);
+});
+
+test('"mate 0" from the engine and "#0" from a PGN say the same: who is mated', () => {
+  const g = gameFromPgn('1. f3 e5 2. g4 Qh4# { [%eval #0] } 0-1');
+  const mated = g.mainline().at(-1).eval;
+  assert.deepEqual(mated, { mate: 0, mated: 'white' });
+  assert.deepEqual(mated, whiteScore({ mate: 0 }, 'white'));
+  assert.equal(scoreCp(mated), -10000);
 });

@@ -1,0 +1,116 @@
+// What the page shows of its state, drawn from the values it is given: the
+// evaluation bar, the engine's lines and their arrows, the move list, the
+// graph of the evaluations and the clocks. None keeps state of its own.
+import { $ } from './dom.js';
+import { NAGS } from './game.js';
+import { formatScore, scoreCp, whiteShare } from './uci-info.js';
+import { drawGraph, graphIndex } from './graph.js';
+import { formatClock } from './clock.js';
+
+// The review's marks by NAG, as the move list and the graph name them.
+const MARK_NAMES = { [NAGS['?!']]: 'inaccuracy', [NAGS['?']]: 'mistake', [NAGS['??']]: 'blunder' };
+const markOf = (node) => node.nags.map((g) => MARK_NAMES[g]).find(Boolean) || null;
+
+// The bar beside the board: White's share for a White-view score in centipawns.
+export function showBar(cp) {
+  $('bar-white').style.height = `${(100 * whiteShare(cp)).toFixed(1)}%`;
+}
+
+// The lines ({ score, san }, best first; a dash when there is none) and
+// the depth, nodes and speed of the last info line (lastInfo, or null).
+export function showLines(lines, lastInfo) {
+  const box = $('lines');
+  box.textContent = '';
+  const shown = lines.length ? lines : [null];
+  shown.forEach((l, i) => {
+    const row = document.createElement('div');
+    row.className = 'line';
+    const score = document.createElement('span');
+    score.className = 'score';
+    score.textContent = l ? formatScore(l.score) : '–';
+    const moves = document.createElement('span');
+    moves.className = 'moves';
+    moves.textContent = l ? l.san.join(' ') : '';
+    if (i == 0) { score.id = 'score'; moves.id = 'pv'; }
+    row.append(score, ' ', moves);
+    box.appendChild(row);
+  });
+  $('depth').textContent = lastInfo ? `depth ${lastInfo.depth}` : '';
+  const nps = lastInfo && lastInfo.time > 0 ? `, ${Math.round(lastInfo.nodes / lastInfo.time)} kN/s` : '';
+  $('nodes').textContent = lastInfo && lastInfo.nodes !== undefined ? `${lastInfo.nodes} nodes${nps}` : '';
+}
+
+// The board's arrows for the lines ({ uci, san }): the first move of every
+// line, the best one strongest.
+export function arrowShapes(lines) {
+  const shapes = [];
+  lines.forEach((l, i) => {
+    const m = l && l.uci[0];
+    if (!m || !l.san.length) return;
+    shapes.push({ orig: m.slice(0, 2), dest: m.slice(2, 4), brush: i == 0 ? 'green' : 'paleBlue',
+                  modifiers: { lineWidth: i == 0 ? 14 : Math.max(4, 10 - 2 * i) } });
+  });
+  return shapes;
+}
+
+// The game's moves, variations in brackets, the current one marked and in
+// view; a click on a move calls goTo with its node.
+export function showMoves(game, goTo) {
+  const box = $('moves');
+  box.textContent = '';
+  const stack = [box];
+  for (const t of game.tokens()) {
+    const top = stack[stack.length - 1];
+    if (t == '(') {
+      const v = document.createElement('span');
+      v.className = 'variation';
+      v.textContent = '(';
+      top.append(' ', v);
+      stack.push(v);
+    } else if (t == ')') {
+      top.append(')');
+      stack.pop();
+    } else {
+      const m = document.createElement('span');
+      m.className = 'move';
+      const mark = markOf(t.node);
+      if (mark) m.classList.add(`mark-${mark}`);
+      if (t.node == game.node) m.classList.add('current');
+      m.textContent = t.text;
+      m.addEventListener('click', () => goTo(t.node));
+      if (top.lastChild && !(top.childNodes.length == 1 && top.textContent == '(')) top.append(' ');
+      top.appendChild(m);
+    }
+  }
+  box.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+}
+
+// The graph: the evaluations and marks along the line through the current move.
+export function showGraph(game) {
+  const line = game.line();
+  const evals = line.map((n) => (n.eval ? scoreCp(n.eval) : null));
+  drawGraph($('graph'), evals, line.indexOf(game.node), line.map(markOf));
+}
+
+// The node of the graph's line under a click at clientX, or undefined.
+export function graphNode(game, clientX) {
+  const line = game.line();
+  return line[graphIndex($('graph'), clientX, line.length - 1)];
+}
+
+// The clocks above and below the board (below: the side at the bottom),
+// hidden when the game has none.
+export function showClocks(clock, below) {
+  const top = $('clock-top'), bottom = $('clock-bottom');
+  top.hidden = bottom.hidden = !clock;
+  if (!clock) return;
+  const above = below == 'white' ? 'black' : 'white';
+  for (const [el, side] of [[top, above], [bottom, below]]) {
+    const ms = clock.remaining(side);
+    el.textContent = formatClock(ms);
+    el.dataset.side = side;
+    el.title = `${side}'s clock`;
+    el.classList.toggle('running', clock.running == side);
+    el.classList.toggle('low', ms < 10000);
+  }
+}
