@@ -14,14 +14,11 @@ and the lengths themselves.
 """
 import argparse
 import logging
-import os
 import statistics
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'shared', 'clients'))
-import chess  # noqa: E402
-import chess.engine  # noqa: E402
+import python_chess
+
+chess = python_chess.load('engine')
 
 POSITIONS = [
     'r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13',

@@ -15,14 +15,9 @@ import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'shared', 'clients'))
-try:
-    import chess
-    import chess.syzygy
-except ImportError:
-    print('skipped: python-chess not found in ../shared/clients')
-    sys.exit(0)
+import python_chess
+
+chess = python_chess.load('syzygy', skip='skipped: python-chess not found in ../shared/clients')
 
 
 def place(rng, name, turn, ep):

@@ -15,15 +15,9 @@ import os
 import random
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'shared', 'clients'))
-try:
-    import chess
-    import chess.engine
-    import chess.syzygy
-except ImportError:
-    print('skipped: python-chess not found in ../shared/clients')
-    sys.exit(0)
+import python_chess
+
+chess = python_chess.load('engine', 'syzygy', skip='skipped: python-chess not found in ../shared/clients')
 
 WON = ['KBNvK', 'KQvKR', 'KPvK', 'KRPvK', 'KQvKN', 'KBBvK', 'KQvKB', 'KRvKN', 'KRvKB',
        'KNPvK', 'KBPvK', 'KQPvK', 'KPPvK', 'KQvKP', 'KRvKP', 'KPvKP']

@@ -26,16 +26,14 @@ margin (trinomial) are printed at the end for engine1.
 import argparse
 import json
 import math
-import os
 import random
 import sys
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'shared', 'clients'))
-import chess  # noqa: E402
-import chess.engine  # noqa: E402
+import python_chess
+
+chess = python_chess.load('engine')
 
 VALUES = {chess.PAWN: 1, chess.KNIGHT: 3, chess.BISHOP: 3, chess.ROOK: 5, chess.QUEEN: 9}
 

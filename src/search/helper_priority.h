@@ -8,7 +8,8 @@
 int usable_cpus();
 
 // Lowers the calling thread's scheduling priority as far as the platform
-// allows without privileges (nice 19 on Linux, the lowest thread priority on
-// Windows). Where there is no per-thread priority it does nothing. A thread
-// cannot take its priority back: call it only on a helper's own thread.
+// allows without privileges: on Linux the idle scheduling class (nice 19
+// where the class is refused), on Windows the idle thread priority. Where
+// there is no per-thread priority it does nothing. A thread cannot take its
+// priority back: call it only on a helper's own thread.
 void lower_thread_priority();

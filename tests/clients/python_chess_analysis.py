@@ -14,14 +14,10 @@ import logging
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CLIENTS = os.path.join(HERE, '..', '..', '..', 'shared', 'clients')
-if not os.path.isdir(os.path.join(CLIENTS, 'chess')):
-    print('python_chess_analysis: skipped, no python-chess in ../shared/clients')
-    sys.exit(0)
-sys.path.insert(0, CLIENTS)
-import chess  # noqa: E402
-import chess.engine  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import python_chess  # noqa: E402
+
+chess = python_chess.load('engine', skip='python_chess_analysis: skipped, no python-chess in ../shared/clients')
 
 
 class Warnings(logging.Handler):
