@@ -59,10 +59,15 @@ tsan-test: $(TSAN_DIR)/CMakeCache.txt
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
-# The engine's CMake tree is build-web/cmake; quillfeint.js, .wasm and the
-# page's files go to build-web/ itself.
+# The engine's CMake trees are build-web/cmake (with SIMD128) and
+# build-web/cmake-nosimd (without); quillfeint.js, .wasm,
+# quillfeint-nosimd.js, .wasm and the page's files go to build-web/ itself.
 $(WEB_DIR)/cmake/CMakeCache.txt:
 	cmake -S . -B $(WEB_DIR)/cmake $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake -DQF_WEB_OUTPUT_DIR=$(abspath $(WEB_DIR))
+
+$(WEB_DIR)/cmake-nosimd/CMakeCache.txt:
+	cmake -S . -B $(WEB_DIR)/cmake-nosimd $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQF_WEB_SIMD=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake -DQF_WEB_OUTPUT_DIR=$(abspath $(WEB_DIR))
 
 # The page's packages come from web/package-lock.json, into web/node_modules.
@@ -73,8 +78,9 @@ $(WEB_DIR)/cmake/CMakeCache.txt:
 web/node_modules/.package-lock.json: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
-web: $(WEB_DIR)/cmake/CMakeCache.txt web/node_modules/.package-lock.json
+web: $(WEB_DIR)/cmake/CMakeCache.txt $(WEB_DIR)/cmake-nosimd/CMakeCache.txt web/node_modules/.package-lock.json
 	cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+	cmake --build $(WEB_DIR)/cmake-nosimd -j $(JOBS)
 	node web/build.mjs $(WEB_DIR)
 
 # PORT=0 takes any free port; the address is printed.

@@ -33,11 +33,12 @@ step "make web" make web JOBS="$JOBS"
 bench_nodes() { "$@" bench 2>/dev/null | sed -n 's/^nodes = \([0-9]*\)\t.*/\1/p' | tail -n 1; }
 same_bench() {
   [ -x build/quillfeint ] || make all JOBS="$JOBS" > /dev/null || return 1
-  local native web
+  local native web nosimd
   native=$(bench_nodes timeout 600 build/quillfeint)
   web=$(bench_nodes timeout 600 node build-web/quillfeint.js)
-  echo "web: bench nodes: native ${native:-none}, WebAssembly under node ${web:-none}"
-  [ -n "$native" ] && [ "$native" = "$web" ]
+  nosimd=$(bench_nodes timeout 600 node build-web/quillfeint-nosimd.js)
+  echo "web: bench nodes: native ${native:-none}, WebAssembly under node ${web:-none}, without SIMD128 ${nosimd:-none}"
+  [ -n "$native" ] && [ "$native" = "$web" ] && [ "$native" = "$nosimd" ]
 }
 step "bench under node equals native" same_bench
 # A command-line mode that reads a file of the host's, by a relative name.

@@ -4,20 +4,22 @@
 // worker never returns to its message queue, which is why the input comes
 // through shared memory rather than as messages. The engine's helper threads
 // are workers of their own, started from here before the engine runs (a
-// pool of e.data.threads, by default one per core): they load quillfeint.js
-// by the name given here, not this file's.
+// pool of e.data.threads, by default one per core): they load the engine's
+// build (e.data.script: quillfeint.js, or quillfeint-nosimd.js for a browser
+// without SIMD128) by the name given here, not this file's.
 self.onmessage = function (e) {
   self.onmessage = null;
+  var script = /^quillfeint(-nosimd)?\.js$/.test(e.data.script || '') ? e.data.script : 'quillfeint.js';
   importScripts('ring.js');
   self.Module = {
     qfInput: { sab: e.data.ring, read: ringRead },
     arguments: e.data.args || [],
-    mainScriptUrlOrBlob: 'quillfeint.js',
+    mainScriptUrlOrBlob: script,
     qfThreadPool: e.data.threads || 0,
     print: function (line) { postMessage({ line: line }); },
     printErr: function (line) { postMessage({ line: line, stderr: true }); },
     onExit: function (code) { postMessage({ exit: code }); },
     onAbort: function (what) { postMessage({ error: String(what) }); },
   };
-  importScripts('quillfeint.js');
+  importScripts(script);
 };

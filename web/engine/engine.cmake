@@ -4,6 +4,10 @@
 # QF_WEB_OUTPUT_DIR (`make web` makes that build-web/, the page's folder).
 set(QF_WEB_OUTPUT_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where quillfeint.js, .wasm and ring.js go")
 set_target_properties(quillfeint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_OUTPUT_DIR})
+# The build without SIMD128 goes beside the other under a name of its own.
+if(NOT QF_WEB_SIMD)
+  set_target_properties(quillfeint PROPERTIES OUTPUT_NAME quillfeint-nosimd)
+endif()
 set(qf_web_js ${CMAKE_CURRENT_LIST_DIR}/input-library.js ${CMAKE_CURRENT_LIST_DIR}/threads-library.js
               ${CMAKE_CURRENT_LIST_DIR}/pre.js)
 set_target_properties(quillfeint PROPERTIES LINK_DEPENDS "${qf_web_js}")

@@ -14,13 +14,36 @@
 // same-origin and Cross-Origin-Embedder-Policy require-corp: `make serve`).
 import { ringCreate, ringWrite, ringClose } from './ring.js';
 
+// The smallest module with a SIMD128 instruction (a v128 made by
+// i8x16.splat): a browser whose WebAssembly has no SIMD128 refuses it.
+const SIMD_PROBE = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,   // "\0asm", version 1
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,         // types: () -> v128
+  0x03, 0x02, 0x01, 0x00,                           // one function of that type
+  0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b,  // i32.const 0, i8x16.splat
+]);
+
+// Whether this browser's WebAssembly has SIMD128.
+export function hasSimd() {
+  try {
+    return WebAssembly.validate(SIMD_PROBE);
+  } catch {
+    return false;
+  }
+}
+
+// The engine's build for this browser: with SIMD128, or the one without.
+export const engineScript = () => (hasSimd() ? 'quillfeint.js' : 'quillfeint-nosimd.js');
+
 export class Engine {
   // args: the program's command line, as for the native one (['bench'] runs
   // bench and ends); workerUrl: the worker glue, by default engine-worker.js
   // beside this file; threads: how many helper workers to start with the
   // engine (by default one per core the browser reports), the most "Threads"
   // can use without waiting for a worker to start.
-  constructor({ args = [], workerUrl = new URL('engine-worker.js', import.meta.url), threads = 0 } = {}) {
+  // script: the engine's build (engineScript(), the one for this browser).
+  constructor({ args = [], workerUrl = new URL('engine-worker.js', import.meta.url), threads = 0,
+                script = engineScript() } = {}) {
     if (typeof SharedArrayBuffer != 'function' || globalThis.crossOriginIsolated === false)
       throw new Error('Engine(): the page is not cross-origin isolated, so it has no ' +
                       'SharedArrayBuffer for the engine\'s input (serve it with `make serve`)');
@@ -34,7 +57,9 @@ export class Engine {
     this.worker = new Worker(workerUrl);
     this.worker.onmessage = (e) => this.received(e.data);
     this.worker.onerror = (e) => this.emit(`engine(): the worker failed: ${e.message || 'unknown error'}`);
-    this.worker.postMessage({ ring: this.ring, args: args.map(String), threads: Math.max(0, Math.floor(threads)) || 0 });
+    this.script = script;
+    this.worker.postMessage({ ring: this.ring, args: args.map(String), threads: Math.max(0, Math.floor(threads)) || 0,
+                              script });
   }
 
   // Sends one protocol line; a line break inside it would split it, so only
