@@ -23,11 +23,12 @@ fuzz/make_seeds.sh "$build/seeds"
 mkdir -p "$build/artifacts"
 
 status=0
-for target in uci fen position; do
+for target in uci fen position table; do
   case $target in
     uci) dict=uci.dict max_len=8192 ;;
     fen) dict=fen.dict max_len=512 ;;
     position) dict=fen.dict max_len=16384 ;;
+    table) dict=table.dict max_len=65536 ;;
   esac
   corpus=$build/corpus/$target
   mkdir -p "$corpus"

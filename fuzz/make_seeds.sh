@@ -1,8 +1,8 @@
 #!/bin/sh
-# Writes seed corpora for the fuzz targets into OUT/fen, OUT/position and
-# OUT/uci, from the positions and move lists of the tests and their fixtures:
-# every FEN found there, every "startpos moves" line, and short sessions
-# built on them.
+# Writes seed corpora for the fuzz targets into OUT/fen, OUT/position,
+# OUT/uci and OUT/table, from the positions and move lists of the tests and
+# their fixtures: every FEN found there, every "startpos moves" line, short
+# sessions built on them, and the test data's table files.
 #   fuzz/make_seeds.sh OUT
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,3 +30,10 @@ while IFS= read -r game; do
   printf 'position %s\ngo wtime 100 btime 100\nstop\neval\n' "$game" > "$out/uci/game$n"
 done < "$out/games.txt"
 rm -f "$out/fens.txt" "$out/games.txt"
+
+# Each table file of the test data, its name on the first line.
+mkdir -p "$out/table"
+for f in "$root"/tests/fixtures/syzygy/*.rtb[wz]; do
+  name=$(basename "$f")
+  { printf '%s\n' "$name"; cat "$f"; } > "$out/table/$name"
+done

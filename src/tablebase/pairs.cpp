@@ -1,5 +1,7 @@
 #include "tablebase/pairs.h"
 
+#include <cstddef>
+
 namespace {
 
 uint32_t read16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
@@ -9,26 +11,58 @@ uint32_t read32be(const uint8_t *p) {
 }
 uint64_t read64be(const uint8_t *p) { return uint64_t(read32be(p)) << 32 | read32be(p + 4); }
 
+// The decoder keeps at least 33 bits of the stream ahead (it refills 32 at
+// a time into 64): a longer code would be read with bits missing.
+constexpr int MaxCodeLength = 32;
+
 uint32_t left_of(const uint8_t *w) { return (w[1] & 0xf) << 8 | w[0]; }
 uint32_t right_of(const uint8_t *w) { return uint32_t(w[2]) << 4 | w[1] >> 4; }
 
-// The run of symbol s, from the runs of the two it stands for; done marks
-// the symbols whose run is known. False for a symbol beyond the table or a
-// run longer than the format allows.
-bool set_run(TbPairs *d, uint32_t s, std::vector<uint8_t> &done) {
-  done[s] = 1;
-  const uint8_t *w = d->pattern + 3 * s;
-  if (right_of(w) == 0xfff) {
-    d->run[s] = 0;
-    return true;
+// The runs of every symbol: a leaf stands for one value, a pair for its two
+// symbols' values. Walked with a stack of its own, not by recursion: the
+// file decides the depth, and the first probe may come on a search thread
+// with little stack. False for a symbol beyond the table, a pair that comes
+// back to itself (its decoding would never end) or a run longer than the
+// format allows.
+bool set_runs(TbPairs *d) {
+  enum : uint8_t { Unseen, Open, Known };
+  std::vector<uint8_t> state(d->symbols, Unseen);
+  std::vector<uint32_t> stack;
+  for (uint32_t root = 0; root < d->symbols; root++) {
+    if (state[root] == Known) continue;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      uint32_t s = stack.back();
+      if (state[s] == Known) {
+        stack.pop_back();
+        continue;
+      }
+      const uint8_t *w = d->pattern + 3 * s;
+      if (right_of(w) == 0xfff) {
+        d->run[s] = 0;
+        state[s] = Known;
+        stack.pop_back();
+        continue;
+      }
+      uint32_t a = left_of(w), b = right_of(w);
+      if (a >= d->symbols || b >= d->symbols) return false;
+      if (state[s] == Unseen) {
+        // Every open symbol lies on the path down to s: meeting one again
+        // is a cycle.
+        state[s] = Open;
+        for (uint32_t c : {b, a}) {
+          if (state[c] == Open) return false;
+          if (state[c] == Unseen) stack.push_back(c);
+        }
+        continue;
+      }
+      unsigned run = unsigned(d->run[a]) + d->run[b] + 1;
+      if (run > 255) return false;
+      d->run[s] = uint8_t(run);
+      state[s] = Known;
+      stack.pop_back();
+    }
   }
-  uint32_t a = left_of(w), b = right_of(w);
-  if (a >= d->symbols || b >= d->symbols) return false;
-  if (!done[a] && !set_run(d, a, done)) return false;
-  if (!done[b] && !set_run(d, b, done)) return false;
-  unsigned run = unsigned(d->run[a]) + d->run[b] + 1;
-  if (run > 255) return false;
-  d->run[s] = uint8_t(run);
   return true;
 }
 
@@ -53,20 +87,20 @@ const uint8_t *setup_pairs(TbPairs *d, const uint8_t *p, const uint8_t *end, uin
   d->max_len = p[8];
   d->min_len = p[9];
   if (d->block_bits < 3 || d->block_bits > 30 || d->index_bits < 1 || d->index_bits > 62 ||
-      d->min_len < 1 || d->max_len < d->min_len || d->max_len > 64 || d->size_entries < d->blocks)
+      d->min_len < 1 || d->max_len < d->min_len || d->max_len > MaxCodeLength ||
+      d->size_entries < d->blocks)
     return nullptr;
   int lengths = d->max_len - d->min_len + 1;
   if (end - p < 12 + 2 * lengths) return nullptr;
   d->first_symbol = p + 10;
   d->symbols = read16(p + 10 + 2 * lengths);
   d->pattern = p + 12 + 2 * lengths;
-  const uint8_t *next = d->pattern + 3 * d->symbols + (d->symbols & 1);
-  if (d->symbols == 0 || next > end) return nullptr;
+  const size_t pattern_bytes = 3 * size_t(d->symbols) + (d->symbols & 1);
+  if (d->symbols == 0 || size_t(end - d->pattern) < pattern_bytes) return nullptr;
+  const uint8_t *next = d->pattern + pattern_bytes;
 
   d->run.assign(d->symbols, 0);
-  std::vector<uint8_t> done(d->symbols, 0);
-  for (uint32_t s = 0; s < d->symbols; s++)
-    if (!done[s] && !set_run(d, s, done)) return nullptr;
+  if (!set_runs(d)) return nullptr;
 
   d->base.assign(lengths, 0);
   for (int i = lengths - 2; i >= 0; i--)
@@ -93,7 +127,9 @@ int decode_value(const TbPairs &d, uint64_t idx, bool wide) {
   const uint8_t *entry = d.index_table + 6 * main;
   int64_t block = read32(entry);
   lit += read16(entry + 4);
-  // From the block of the middle value to the block of idx.
+  // From the block of the middle value to the block of idx, never outside
+  // the size table, so never longer than it.
+  if (block >= int64_t(d.size_entries)) return -1;
   while (lit < 0) {
     if (--block < 0) return -1;
     lit += read16(d.size_table + 2 * block) + 1;
@@ -123,7 +159,7 @@ int decode_value(const TbPairs &d, uint64_t idx, bool wide) {
     if (sym >= d.symbols) return -1;
     if (lit < int64_t(d.run[sym]) + 1) break;
     lit -= int64_t(d.run[sym]) + 1;
-    code = l >= 64 ? 0 : code << l;
+    code <<= l;
     free_bits += l;
     if (free_bits >= 32) {
       free_bits -= 32;

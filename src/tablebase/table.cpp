@@ -39,9 +39,13 @@ void read_codes(const uint8_t *p, int n, bool high, uint8_t *out) {
   for (int i = 0; i < n && i < TB_MAX_PIECES; i++) out[i] = high ? p[i] >> 4 : p[i] & 15;
 }
 
-const uint8_t *align(const uint8_t *base, const uint8_t *p, int to) {
-  size_t off = size_t(p - base);
-  return base + ((off + to - 1) & ~size_t(to - 1));
+// p moved up to the next multiple of to bytes from base; false, p kept, when
+// that is past end (no pointer beyond the file is ever formed).
+bool align(const uint8_t *base, const uint8_t *end, const uint8_t **p, int to) {
+  size_t off = (size_t(*p - base) + to - 1) & ~size_t(to - 1);
+  if (off > size_t(end - base)) return false;
+  *p = base + off;
+  return true;
 }
 
 // Whether the codes of a pawn file are the lead pawns, then the other
@@ -92,7 +96,7 @@ bool setup_table(TbTable *t) {
     }
     p += order_bytes + n;
   }
-  p = align(base, p, 2);
+  if (!align(base, end, &p, 2)) return false;
 
   TbPairsSizes sizes[4][2];
   for (int f = 0; f < t->files; f++)
@@ -107,27 +111,31 @@ bool setup_table(TbTable *t) {
     t->dtz_map = p;
     for (int f = 0; f < t->files; f++) {
       if (!(t->dtz_flags[f] & 2)) continue;
+      // Each list: its length, then its entries, all within the file.
       if (t->dtz_flags[f] & 16) {
-        if (t->has_pawns) p = align(base, p, 2);
+        if (t->has_pawns && !align(base, end, &p, 2)) return false;
         for (int r = 0; r < 4; r++) {
           if (end - p < 2) return false;
+          size_t bytes = 2 + 2 * size_t(p[0] | p[1] << 8);
+          if (size_t(end - p) < bytes) return false;
           t->dtz_map_start[f][r] = uint32_t((p + 2 - t->dtz_map) / 2);
-          p += 2 + 2 * size_t(p[0] | p[1] << 8);
+          p += bytes;
         }
       } else {
         for (int r = 0; r < 4; r++) {
           if (end - p < 1) return false;
+          size_t bytes = 1 + size_t(p[0]);
+          if (size_t(end - p) < bytes) return false;
           t->dtz_map_start[f][r] = uint32_t(p + 1 - t->dtz_map);
-          p += 1 + p[0];
+          p += bytes;
         }
       }
-      if (p > end) return false;
     }
-    p = align(base, p, 2);
+    if (!align(base, end, &p, 2)) return false;
   }
 
   auto take = [&](const uint8_t **field, uint64_t bytes) {
-    if (p > end || uint64_t(end - p) < bytes) return false;
+    if (uint64_t(end - p) < bytes) return false;
     *field = p;
     p += bytes;
     return true;
@@ -140,8 +148,8 @@ bool setup_table(TbTable *t) {
       if (!take(&t->pairs[f][s].size_table, sizes[f][s].sizes)) return false;
   for (int f = 0; f < t->files; f++)
     for (int s = 0; s < sides; s++) {
-      p = align(base, p, 64);
-      if (!take(&t->pairs[f][s].blocks_data, sizes[f][s].data)) return false;
+      if (!align(base, end, &p, 64) || !take(&t->pairs[f][s].blocks_data, sizes[f][s].data))
+        return false;
     }
   return true;
 }
@@ -327,15 +335,15 @@ bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing) 
   static constexpr int ListOf[5] = {1, 3, 0, 2, 0};
   if (flags & 2) {
     uint32_t at = t->dtz_map_start[file][ListOf[wdl + 2]] + uint32_t(v);
-    const uint8_t *end = t->map.data + t->map.size;
+    // Checked as a distance from the list's start: no pointer past the file.
+    const size_t room = size_t(t->map.data + t->map.size - t->dtz_map);
     if (flags & 16) {
+      if (room < 2 * size_t(at) + 2) return damaged(t), false;
       const uint8_t *q = t->dtz_map + 2 * size_t(at);
-      if (end - q < 2) return damaged(t), false;
       v = q[0] | q[1] << 8;
     } else {
-      const uint8_t *q = t->dtz_map + at;
-      if (end - q < 1) return damaged(t), false;
-      v = *q;
+      if (room < size_t(at) + 1) return damaged(t), false;
+      v = t->dtz_map[at];
     }
   }
   // Stored in moves (pairs of plies) unless the flags say plies: wins and
