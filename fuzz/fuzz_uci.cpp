@@ -23,6 +23,7 @@
 #include "frontend/uci.h"
 #include "fuzz_common.h"
 #include "search/control.h"
+#include "search/report.h"
 #include "search/tt.h"
 
 namespace {
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TimeBuffer = 100;
   load_fen(&B, StartFen);
   Work.poll = event;
-  Control.report = print_report;  // the info lines a session writes, as main() sets it
+  install_report_receiver(print_report);  // the info lines a session writes, as main() sets it
 
   while (loop_step()) {
   }

@@ -2,7 +2,7 @@
 #include "frontend/command_line.h"
 #include "frontend/info_lines.h"
 #include "frontend/uci.h"
-#include "search/control.h"
+#include "search/report.h"
 
 #ifdef QF_SANITIZE
 // The engine copes with a hash table it cannot allocate; let the sanitizer's
@@ -19,7 +19,7 @@ extern "C" const char *__tsan_default_options() {
 
 int main(int argc, char **argv) {
   init_tables();
-  Control.report = print_report;
+  install_report_receiver(print_report);
   if (argc > 1) return command_line(argc, argv);
   print_banner();
   main_loop();

@@ -14,8 +14,6 @@
 #include "core/work.h"
 #include "search/request.h"
 
-struct SearchReport;
-
 struct SearchControl {
   // Nodes every worker of the search has published: each adds 1024 as it
   // passes each 1024th node of its own (a helper its last few as it ends).
@@ -38,9 +36,6 @@ struct SearchControl {
   // Progress lines (driven by the Verbose option): read as the search goes,
   // so that a change during a search takes effect at once.
   bool verbose = true;
-  // Called with every line the main worker reports; the front end points it
-  // at its printer. Null means a silent search.
-  void (*report)(const SearchReport &r) = nullptr;
 };
 
 extern SearchControl Control;

@@ -18,17 +18,16 @@ namespace {
 
 constexpr int MaxDepth = MAX_PLY - 1;
 
+// Milliseconds since the search started.
+int64_t elapsed() { return now_ms() - Control.start_clock; }
 
+// Nodes a second over time milliseconds, the speed analysis mode reports.
+uint64_t speed(uint64_t nodes, int64_t time) { return nodes * 1000 / uint64_t(std::max<int64_t>(time, 1)); }
 
-// Hands a report to the front end's printer, when one is installed.
-void send(const SearchReport &r) {
-  if (Control.report) Control.report(r);
-}
-
-// The counters only analysis mode reports.
+// The counters only analysis mode reports on a score line.
 void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
   r->seldepth = w->seldepth;
-  r->nps = r->nodes * 1000 / uint64_t(std::max<int64_t>(r->time, 1));
+  r->nps = speed(r->nodes, r->time);
   r->hashfull = tt_hashfull();
 }
 
@@ -51,15 +50,9 @@ const RootPv *own_pv(const MainSearch *ms, move m) {
 // A score line's record with what every one carries: the counters so far,
 // the line's number, its score and its depth.
 SearchReport score_record(const SearchWorker *w, int score, int d, int multipv) {
-  SearchReport r;
-  r.kind = ReportKind::Score;
-  r.time = now_ms() - Control.start_clock;
-  r.nodes = searched_nodes(w);
-  r.tbhits = searched_tbhits();
-  r.multipv = multipv;
-  r.score = score;
-  r.depth = d;
-  return r;
+  const int64_t time = elapsed();
+  const uint64_t nodes = searched_nodes(w);
+  return SearchReport::score_line(d, multipv, score, nodes, searched_tbhits(), time);
 }
 
 // One score line. multipv is the line's number when several are searched,
@@ -77,14 +70,14 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
                          : score_line(&w->board, s, best, miss, r.line);
   }
   add_wdl(w, &r);
-  send(r);
+  send_report(w, r);
 }
 
 // A root search that left its window, once the search has run for a second:
 // the bound it found, with the line that found it (for a fail low, which
 // has none, the line's last one).
 void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, int line) {
-  if (!w->request.analyse || !is_main(w) || now_ms() - Control.start_clock < 1000) return;
+  if (!w->request.analyse || !is_main(w) || elapsed() < 1000) return;
   SearchReport r = score_record(w, s, d, multipv);
   r.bound = bound;
   add_analysis_fields(w, &r);
@@ -94,38 +87,16 @@ void report_bound(SearchWorker *w, int s, int d, int multipv, ScoreBound bound, 
   int n = fresh ? ms->pv.length[0] : line < ms->root_pv_count ? ms->root_pv[line].length : 0;
   r.length = own_line(&w->board, s, d, pv, n, r.line);
   add_wdl(w, &r);
-  send(r);
-}
-
-// The "currmove" line of a root move, once the search is long enough for a
-// progress line to be worth its output.
-void report_root_move(const SearchWorker *w, move m, int number) {
-  if (w->nodes <= 65535) return;
-  SearchReport r;
-  r.kind = ReportKind::CurrMove;
-  r.currmove = m;
-  r.currmovenumber = number;
-  send(r);
-}
-
-// The line that announces an iteration.
-void report_depth(int d) {
-  SearchReport r;
-  r.kind = ReportKind::Depth;
-  r.depth = d;
-  send(r);
+  send_report(w, r);
 }
 
 }  // namespace
 
 void report_totals(const SearchWorker *main) {
-  SearchReport r;
-  r.kind = ReportKind::Totals;
-  r.depth = main->main->depth_done;
-  r.time = now_ms() - Control.start_clock;
-  r.nodes = searched_nodes(main);
-  add_analysis_fields(main, &r);
-  send(r);
+  const int64_t time = elapsed();
+  const uint64_t nodes = searched_nodes(main);
+  send_report(main, SearchReport::totals(main->main->depth_done, main->seldepth, nodes, speed(nodes, time),
+                                         tt_hashfull(), time));
 }
 
 void report_played_line(SearchWorker *w, int i) {
@@ -195,7 +166,6 @@ move id_loop(SearchWorker *w) {
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
   clear_history(&w->history);
-  w->on_root_move = main && Control.verbose ? report_root_move : nullptr;
   if (main) {
     w->main->line_count = 0;
     w->main->depth_done = 0;
@@ -226,7 +196,7 @@ move id_loop(SearchWorker *w) {
   RootLine found[MAX_ROOT_MOVES];
   move best = NoMove;
   MateMiss miss;
-  if (main && Control.verbose) report_depth(d);
+  send_report(w, SearchReport::depth_line(d));
   for (;;) {
     if (main) Control.window_left = false;
     for (int line = 0; line < lines; line++) {
@@ -306,6 +276,6 @@ move id_loop(SearchWorker *w) {
       return best;
     }
     if (++d > max_depth) return best;
-    if (main && Control.verbose) report_depth(d);
+    send_report(w, SearchReport::depth_line(d));
   }
 }

@@ -14,6 +14,7 @@
 #include "search/order.h"
 #include "search/pv.h"
 #include "search/prefetch.h"
+#include "search/report.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
 
@@ -118,7 +119,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_check(b, m);
 
-    if (ply == 0 && w->on_root_move) w->on_root_move(w, m, k);
+    if (ply == 0) send_report(w, SearchReport::root_move(m, k));
 
     int piece = b->piece_on[m.fsq];
     bool quiet = is_quiet(b, m);

@@ -43,9 +43,6 @@ struct SearchWorker {
   // worker) the moves of the lines already found at this depth.
   move root_moves[MAX_ROOT_MOVES];
   int root_count = 0;
-  // The main worker's report of the root move it starts searching (its
-  // "currmove" line); null for helpers and when progress lines are off.
-  void (*on_root_move)(const SearchWorker *w, move m, int number) = nullptr;
 };
 
 inline bool is_main(const SearchWorker *w) { return w->id == 0; }

@@ -36,7 +36,7 @@ std::vector<std::string> node_counts(const std::string &out) {
 // whether the main worker keeps its own line or not.
 TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
   init_tables();
-  Control.report = print_report;
+  install_report_receiver(print_report);
   bench_alloc_hash("benchmark", BENCH_DEFAULT_HASH);
   Control.verbose = false;
   static Board board;
@@ -63,15 +63,12 @@ TEST(AnalysisMode, BenchPositionsTakeTheSameNodes) {
 // One record of each shape, and the line each mode writes for it.
 TEST(AnalysisMode, PrinterWritesEachFieldWhereItBelongs) {
   auto record = [](int multipv, int score, ScoreBound bound, bool wdl, uint64_t tbhits) {
-    SearchReport r;
-    r.depth = 7;
+    SearchReport r = SearchReport::score_line(7, multipv, score, 5000, tbhits, 20);
     r.seldepth = 12;
-    r.multipv = multipv;
-    r.score = score;
     r.bound = bound;
     r.has_wdl = wdl;
     r.wdl[0] = 420, r.wdl[1] = 500, r.wdl[2] = 80;
-    r.nodes = 5000, r.nps = 250000, r.hashfull = 17, r.tbhits = tbhits, r.time = 20;
+    r.nps = 250000, r.hashfull = 17;
     r.length = 2;
     r.line[0] = make_move(12, 28), r.line[1] = make_move(52, 36);
     return r;
@@ -92,6 +89,12 @@ TEST(AnalysisMode, PrinterWritesEachFieldWhereItBelongs) {
       {true, record(0, MATE - 3, ScoreBound::Lower, false, 9),
        "info depth 7 seldepth 12 multipv 1 score mate 2 lowerbound nodes 5000 nps 250000 hashfull 17 "
        "tbhits 9 time 20 pv e2e4 e7e5"},
+      // The other kinds write the same in both modes.
+      {false, SearchReport::depth_line(4), "info depth 4"},
+      {true, SearchReport::depth_line(4), "info depth 4"},
+      {false, SearchReport::root_move(make_move(6, 21), 3), "info currmove g1f3 currmovenumber 3"},
+      {true, SearchReport::totals(9, 14, 70000, 350000, 21, 200),
+       "info depth 9 seldepth 14 nodes 70000 nps 350000 hashfull 21 time 200"},
   };
   for (const auto &c : cases) {
     AnalyseMode = c.analyse;

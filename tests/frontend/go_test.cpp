@@ -19,6 +19,7 @@
 #include "frontend/uci.h"
 #include "movegen/notation.h"
 #include "search/id.h"
+#include "search/report.h"
 #include "search/request.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -197,7 +198,7 @@ class GoInProcess : public ::testing::Test {
   static void SetUpTestSuite() {
     init_tables();
     option_init();
-    Control.report = print_report;  // as main() sets it
+    install_report_receiver(print_report);  // as main() sets it
   }
 };
 

@@ -1,8 +1,7 @@
 #include "search_support.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <string>
+#include <utility>
 
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
@@ -10,16 +9,28 @@
 #include "eval/kpk.h"
 #include "core/psq.h"
 #include "core/work.h"
-#include "frontend/info_lines.h"
+#include "movegen/notation.h"
 #include "search/control.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
 namespace search_test {
 
+namespace {
+
+bool Recording = false;
+std::vector<SearchReport> Recorded;
+
+void record(const SearchReport &r) {
+  if (Recording) Recorded.push_back(r);
+}
+
+}  // namespace
+
+
 void init_engine() {
   init_tables();
-  Control.report = print_report;  // the score lines as the engine writes them
+  install_report_receiver(record);
   if (TT.count == 0) tt_alloc(uint64_t(16) << 20);
 }
 
@@ -39,36 +50,46 @@ void QuietSearchTest::TearDown() {
   return ::testing::AssertionFailure() << "load_fen refused \"" << fen << "\"";
 }
 
-void StdoutCapture::start() {
-  fflush(stdout);
-  file_ = tmpfile();
-  saved_ = dup(1);
-  dup2(fileno(file_), 1);
+void ReportRecorder::start() {
+  Recorded.clear();
+  Recording = true;
 }
 
-std::vector<std::string> StdoutCapture::stop() {
-  std::vector<std::string> lines;
-  if (!file_) return lines;
-  fflush(stdout);
-  dup2(saved_, 1);
-  close(saved_);
-  saved_ = -1;
-  rewind(file_);
-  std::string line;
-  for (int c; (c = fgetc(file_)) != EOF;) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += char(c);
-    }
+std::vector<SearchReport> ReportRecorder::stop() {
+  Recording = false;
+  return std::move(Recorded);
+}
+
+ReportRecorder::~ReportRecorder() { Recording = false; }
+
+std::vector<SearchReport> score_lines(const std::vector<SearchReport> &reports) {
+  std::vector<SearchReport> out;
+  for (const SearchReport &r : reports)
+    if (r.kind == ReportKind::Score) out.push_back(r);
+  return out;
+}
+
+std::string score_text(const SearchReport &r) {
+  return is_mate_score(r.score) ? "mate " + std::to_string(mate_in_moves(r.score)) : "cp " + std::to_string(r.score);
+}
+
+std::string line_text(const SearchReport &r) {
+  std::string out;
+  for (int i = 0; i < r.length; i++) {
+    char m[6];
+    move_to_string(r.line[i], m);
+    out += (i ? " " : "") + std::string(m);
   }
-  if (!line.empty()) lines.push_back(line);
-  fclose(file_);
-  file_ = nullptr;
-  return lines;
+  return out;
 }
 
-StdoutCapture::~StdoutCapture() { stop(); }
+std::string untimed(const SearchReport &r) {
+  std::string t = "multipv " + std::to_string(r.multipv) + " " + score_text(r) + " bound " +
+                  std::to_string(int(r.bound)) + " depth " + std::to_string(r.depth) + " seldepth " +
+                  std::to_string(r.seldepth) + " nodes " + std::to_string(r.nodes) + " tbhits " +
+                  std::to_string(r.tbhits);
+  if (r.has_wdl) t += " wdl " + std::to_string(r.wdl[0]) + " " + std::to_string(r.wdl[1]) + " " + std::to_string(r.wdl[2]);
+  return t + " pv " + line_text(r);
+}
 
 }  // namespace search_test

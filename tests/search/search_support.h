@@ -1,5 +1,5 @@
 // Shared set-up for the search tests: the engine's tables, a board of the
-// tests' own, and standard output captured in-process.
+// tests' own, and the reports of the searches recorded in-process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/report.h"
 
 namespace search_test {
 
@@ -18,18 +19,26 @@ void init_engine();
 // the test when it cannot.
 ::testing::AssertionResult load(Board *b, const char *fen, bool chess960 = false);
 
-// Everything written to standard output between start() and stop(), split
-// into lines (the library's buffer is flushed at both ends).
-class StdoutCapture {
+// Every report the searches send between start() and stop(), in order.
+// The search tests' receiver: installed by init_engine, it keeps what it is
+// sent only while a recorder runs.
+class ReportRecorder {
  public:
   void start();
-  std::vector<std::string> stop();
-  ~StdoutCapture();
-
- private:
-  int saved_ = -1;
-  FILE *file_ = nullptr;
+  std::vector<SearchReport> stop();
+  ~ReportRecorder();
 };
+
+// The score lines among reports, in order.
+std::vector<SearchReport> score_lines(const std::vector<SearchReport> &reports);
+// A score as the protocol gives it: "mate <moves>" or "cp <centipawns>".
+std::string score_text(const SearchReport &r);
+// A report's moves in coordinates, separated by spaces.
+std::string line_text(const SearchReport &r);
+// Every field a score line carries but the time and the speed, which are no
+// part of what a search finds: two such texts are equal exactly when the
+// searches reported the same.
+std::string untimed(const SearchReport &r);
 
 // A test of searches on the engine's tables: each starts with an empty hash
 // table, no progress lines and no input poll, and ends on one thread again.

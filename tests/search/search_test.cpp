@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,9 @@
 namespace {
 
 using search_test::load;
-using search_test::StdoutCapture;
+using search_test::ReportRecorder;
+using search_test::score_lines;
+using search_test::score_text;
 
 // A request with no limits but the depth, a node budget and a clock's budgets.
 SearchRequest request_of(const TimeBudget &budget, uint64_t nodes, int depth) {
@@ -51,19 +52,13 @@ class SearchTest : public ::testing::Test {
     Work.poll = nullptr;
   }
 
-  // Runs a search with standard output captured; returns the lines written.
-  std::vector<std::string> run(const TimeBudget &limits, uint64_t nodes, int depth, move *best = nullptr) {
-    StdoutCapture cap;
-    cap.start();
+  // Runs a search with its reports recorded; returns them.
+  std::vector<SearchReport> run(const TimeBudget &limits, uint64_t nodes, int depth, move *best = nullptr) {
+    ReportRecorder rec;
+    rec.start();
     move m = think(&b, request_of(limits, nodes, depth));
     if (best) *best = m;
-    return cap.stop();
-  }
-  static std::vector<std::string> score_lines(const std::vector<std::string> &lines) {
-    std::vector<std::string> out;
-    for (const std::string &l : lines)
-      if (l.rfind("info score ", 0) == 0) out.push_back(l);
-    return out;
+    return rec.stop();
   }
   static std::string text(move m) {
     char t[6];
@@ -84,17 +79,6 @@ std::string pv_text(Board *b, int score, move root_best) {
     out += std::string(" ") + t;
   }
   return out;
-}
-
-// The text of a score line between "info score " and " depth".
-std::string score_of(const std::string &line) {
-  size_t a = std::strlen("info score "), e = line.find(" depth ");
-  return e == std::string::npos ? line : line.substr(a, e - a);
-}
-
-int depth_of(const std::string &line) {
-  size_t p = line.find(" depth ");
-  return p == std::string::npos ? -1 : std::atoi(line.c_str() + p + 7);
 }
 
 struct MateCase {
@@ -127,9 +111,9 @@ TEST_F(SearchTest, FindsMatesWithTheirDistance) {
     ASSERT_TRUE(load(&b, c.fen));
     tt_clear();
     move best;
-    std::vector<std::string> lines = score_lines(run(NoLimits, 0, 10, &best));
+    std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, 10, &best));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(score_of(lines.back()), c.score);
+    EXPECT_EQ(score_text(lines.back()), c.score);
     if (std::strcmp(c.score, "mate 1") == 0) {
       play(&b, best);
       move replies[MAX_MOVES];
@@ -139,21 +123,20 @@ TEST_F(SearchTest, FindsMatesWithTheirDistance) {
   }
 }
 
-// Plays the moves of a score line's "pv" on b, each checked to be legal, and
-// returns how many were played (-1 at the first that is not legal there).
-int play_pv(Board *b, const std::string &line) {
-  std::istringstream words(line.substr(line.find(" pv") + 3));
-  std::string w;
-  int played = 0;
-  while (words >> w) {
-    move m = string_to_move(b, w.c_str());
+// Plays the moves of a score line's line on b, each checked to be legal,
+// and returns how many were played (-1 at the first that is not legal
+// there, after undoing those before it).
+int play_pv(Board *b, const SearchReport &r) {
+  for (int i = 0; i < r.length; i++) {
     move list[MAX_MOVES];
     move *end = gen_moves(b, list);
-    if (m == NoMove || std::find(list, end, m) == end) return -1;
-    play(b, m);
-    played++;
+    if (std::find(list, end, r.line[i]) == end) {
+      while (i-- > 0) undo(b);
+      return -1;
+    }
+    play(b, r.line[i]);
   }
-  return played;
+  return r.length;
 }
 
 bool checkmated(const Board *b) {
@@ -169,12 +152,12 @@ TEST_F(SearchTest, MateLinesRunToTheCheckmate) {
     ASSERT_TRUE(load(&b, c.fen));
     tt_clear();
     BoardSnapshot before = take_snapshot(&b);
-    for (const std::string &l : score_lines(run(NoLimits, 0, 10))) {
-      int n = 0;
-      if (std::sscanf(score_of(l).c_str(), "mate %d", &n) != 1) continue;
+    for (const SearchReport &l : score_lines(run(NoLimits, 0, 10))) {
+      if (!is_mate_score(l.score)) continue;
+      const int n = mate_in_moves(l.score);
       int played = play_pv(&b, l);
-      EXPECT_EQ(played, n > 0 ? 2 * n - 1 : -2 * n) << l;
-      EXPECT_TRUE(checkmated(&b)) << l;
+      EXPECT_EQ(played, n > 0 ? 2 * n - 1 : -2 * n) << search_test::untimed(l);
+      EXPECT_TRUE(checkmated(&b)) << search_test::untimed(l);
       for (int i = 0; i < played; i++) undo(&b);
       ASSERT_TRUE(board_restored(&b, before));
     }
@@ -268,9 +251,9 @@ TEST_F(SearchTest, LeavesBoardAndGameStackAsTheyWere) {
 TEST_F(SearchTest, Chess960CastlingIsSearchedAndTakenBack) {
   ASSERT_TRUE(load(&b, "2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1", true));
   move best;
-  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 6, &best));
+  std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, 6, &best));
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(score_of(lines.back()), "mate 1");
+  EXPECT_EQ(score_text(lines.back()), "mate 1");
   EXPECT_EQ(text(best), "b1a1");
   for (const char *fen : {"1r1k2r1/ppp1bppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP1BPPP/1R1K2R1 w GBgb - 0 1",
                           "rk4r1/pppppppp/8/8/8/8/PPPPPPPP/R4KR1 w GAga - 0 1"}) {
@@ -284,11 +267,7 @@ TEST_F(SearchTest, Chess960CastlingIsSearchedAndTakenBack) {
 }
 
 TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
-  // A score line without its clock reading.
-  auto untimed = [](const std::string &l) {
-    size_t t = l.find(" time "), pv = l.find(" pv");
-    return l.substr(0, t) + l.substr(pv);
-  };
+  using search_test::untimed;
   const char *fens[] = {"r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
                         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"};
   for (const char *fen : fens) {
@@ -299,7 +278,7 @@ TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
     move best[2];
     for (int i = 0; i < 2; i++) {
       tt_clear();
-      for (const std::string &l : score_lines(run(NoLimits, 0, 8, &best[i]))) lines[i].push_back(untimed(l));
+      for (const SearchReport &l : score_lines(run(NoLimits, 0, 8, &best[i]))) lines[i].push_back(untimed(l));
       nodes[i] = searched_nodes(main_worker());
     }
     EXPECT_EQ(nodes[0], nodes[1]);
@@ -311,45 +290,49 @@ TEST_F(SearchTest, SameSearchTwiceGivesSameNodesAndLines) {
 
 TEST_F(SearchTest, QuietOutputIsOneScoreLinePerDepth) {
   ASSERT_TRUE(load(&b, StartFen));
-  std::vector<std::string> lines = run(NoLimits, 0, 3);
+  std::vector<SearchReport> lines = run(NoLimits, 0, 3);
   ASSERT_EQ(lines.size(), 3u);
+  uint64_t nodes = 0;
   for (int d = 1; d <= 3; d++) {
-    const std::string &l = lines[d - 1];
-    EXPECT_EQ(l.rfind("info score cp ", 0), 0u) << l;
-    EXPECT_EQ(depth_of(l), d) << l;
-    EXPECT_NE(l.find(" nodes "), std::string::npos) << l;
-    EXPECT_NE(l.find(" time "), std::string::npos) << l;
-    // The principal variation: at least the move to play, in coordinates.
-    size_t pv = l.find(" pv ");
-    ASSERT_NE(pv, std::string::npos) << l;
-    EXPECT_GE(l.size() - pv, 8u) << l;
+    const SearchReport &l = lines[d - 1];
+    const std::string text = search_test::untimed(l);
+    EXPECT_EQ(l.kind, ReportKind::Score) << text;
+    EXPECT_FALSE(is_mate_score(l.score)) << text;
+    EXPECT_EQ(l.multipv, 0) << text;  // the one unnumbered line
+    EXPECT_EQ(l.depth, d) << text;
+    EXPECT_GT(l.nodes, nodes) << text;
+    nodes = l.nodes;
+    EXPECT_GE(l.time, 0) << text;
+    EXPECT_FALSE(l.has_wdl) << text;
+    // The principal variation: at least the move to play, each move legal.
+    ASSERT_GE(l.length, 1) << text;
+    EXPECT_EQ(play_pv(&b, l), l.length) << text;
+    for (int i = 0; i < l.length; i++) undo(&b);
   }
 }
 
 TEST_F(SearchTest, VerboseAnnouncesEachDepth) {
   ASSERT_TRUE(load(&b, StartFen));
   Control.verbose = true;
-  std::vector<std::string> lines = run(NoLimits, 0, 2);
+  std::vector<SearchReport> lines = run(NoLimits, 0, 2);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "info depth 1");
-  EXPECT_EQ(depth_of(lines[1]), 1);
-  EXPECT_EQ(lines[2], "info depth 2");
-  EXPECT_EQ(depth_of(lines[3]), 2);
+  const ReportKind kinds[] = {ReportKind::Depth, ReportKind::Score, ReportKind::Depth, ReportKind::Score};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(lines[i].kind, kinds[i]) << i;
+    EXPECT_EQ(lines[i].depth, 1 + i / 2) << i;
+  }
 }
 
 TEST_F(SearchTest, VerboseNamesRootMovesOfLongSearches) {
   ASSERT_TRUE(load(&b, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
   Control.verbose = true;
   int count = 0;
-  for (const std::string &l : run(NoLimits, 0, 9)) {
-    if (l.rfind("info currmove ", 0) != 0) continue;
+  for (const SearchReport &l : run(NoLimits, 0, 9)) {
+    if (l.kind != ReportKind::CurrMove) continue;
     count++;
-    char text[8];
-    int k = 0;
-    ASSERT_EQ(std::sscanf(l.c_str(), "info currmove %7s currmovenumber %d", text, &k), 2) << l;
-    EXPECT_TRUE(move_ok(&b, string_to_move(&b, text))) << l;
-    EXPECT_GE(k, 1) << l;
-    EXPECT_LE(k, 48) << l;
+    EXPECT_TRUE(move_ok(&b, l.currmove)) << text(l.currmove);
+    EXPECT_GE(l.currmovenumber, 1);
+    EXPECT_LE(l.currmovenumber, 48);
   }
   EXPECT_GT(count, 0);  // the search passes 65535 nodes
 }
@@ -434,9 +417,9 @@ TEST_F(SearchTest, SingleLegalMoveStopsAfterDepthOne) {
   // Black's king has only b8c8.
   ASSERT_TRUE(load(&b, "1k6/8/1K6/8/8/8/R7/8 b - -"));
   move best;
-  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
+  std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, 0, &best));
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(depth_of(lines[0]), 1);
+  EXPECT_EQ(lines[0].depth, 1);
   EXPECT_EQ(text(best), "b8c8");
 }
 
@@ -461,14 +444,14 @@ TEST_F(SearchTest, RootWithoutMovesAndDepthLimits) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(load(&b, c.fen));
     move best = make_move(A2, A3);
-    std::vector<std::string> lines = score_lines(run(NoLimits, 0, c.depth, &best));
+    std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, c.depth, &best));
     EXPECT_EQ(best, NoMove);
     ASSERT_EQ(int(lines.size()), c.iterations);
     for (size_t i = 0; i < lines.size(); i++) {
-      EXPECT_EQ(score_of(lines[i]), c.score);
-      EXPECT_EQ(depth_of(lines[i]), int(i) + 1);
+      EXPECT_EQ(score_text(lines[i]), c.score);
+      EXPECT_EQ(lines[i].depth, int(i) + 1);
     }
-    EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " pv");
+    EXPECT_EQ(lines.back().length, 0);
   }
 }
 
@@ -477,12 +460,12 @@ TEST_F(SearchTest, DrawnRootStillGivesAMoveAndItsLine) {
   for (const char *t : {"g1f3", "g8f6", "f3g1", "f6g8"}) play(&b, string_to_move(&b, t));
   ASSERT_TRUE(board_is_draw(&b));
   move best;
-  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 4, &best));
+  std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, 4, &best));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(move_ok(&b, best));
   // The root repeats a position, so the table's line stops at once: the move
   // played stands alone.
-  EXPECT_EQ(lines.back().substr(lines.back().find(" pv")), " pv " + text(best));
+  EXPECT_EQ(search_test::line_text(lines.back()), text(best));
 }
 
 // A poll that counts its calls and sends "stop" at the n-th (0 = never).
@@ -492,6 +475,32 @@ void counting_poll() {
 }
 
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+// "setoption name Verbose" during a search, as the poll serves it: the
+// progress lines follow it from then on.
+void verbose_at_poll_30() {
+  if (++polls == 30) Control.verbose = true;
+}
+
+TEST_F(SearchTest, ProgressLinesFollowVerboseAsTheSearchGoes) {
+  ASSERT_TRUE(load(&b, Kiwipete));
+  polls = 0;
+  Work.poll = verbose_at_poll_30;
+  std::vector<SearchReport> reports = run(NoLimits, 0, 9);
+  ASSERT_GT(polls, 100);  // long enough for root moves to be named
+  // Off at the start: the first iterations are announced by nothing.
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0].kind, ReportKind::Score);
+  EXPECT_EQ(reports[0].depth, 1);
+  int depths = 0, root_moves = 0;
+  for (const SearchReport &r : reports) {
+    depths += r.kind == ReportKind::Depth;
+    root_moves += r.kind == ReportKind::CurrMove;
+  }
+  EXPECT_GT(depths, 0);
+  EXPECT_LT(depths, 8);
+  EXPECT_GT(root_moves, 0);
+}
 
 TEST_F(SearchTest, PollRunsEvery1024Nodes) {
   ASSERT_TRUE(load(&b, Kiwipete));
@@ -509,14 +518,15 @@ TEST_F(SearchTest, StopAnswersWithTheLastCompletedIteration) {
   stop_at = 20;
   Work.poll = counting_poll;
   move best;
-  std::vector<std::string> lines = score_lines(run(NoLimits, 0, 0, &best));
+  std::vector<SearchReport> lines = score_lines(run(NoLimits, 0, 0, &best));
   EXPECT_EQ(polls, 20);
   EXPECT_GE(searched_nodes(main_worker()), uint64_t(20 * 1024));
   EXPECT_LT(searched_nodes(main_worker()), uint64_t(21 * 1024));
   ASSERT_FALSE(lines.empty());
   // The move answered is the first move of the last principal variation printed.
-  const std::string &last = lines.back();
-  EXPECT_EQ(last.substr(last.find(" pv ") + 4, 4), text(best)) << last;
+  const SearchReport &last = lines.back();
+  ASSERT_GE(last.length, 1);
+  EXPECT_EQ(last.line[0], best) << search_test::untimed(last);
   EXPECT_TRUE(move_ok(&b, best));
 }
 
@@ -540,7 +550,7 @@ TEST_F(SearchTest, NodeAndTimeLimits) {
     stop_at = 0;
     Work.poll = counting_poll;
     move best;
-    std::vector<std::string> lines = score_lines(run(c.limits, c.nodes, 0, &best));
+    std::vector<SearchReport> lines = score_lines(run(c.limits, c.nodes, 0, &best));
     EXPECT_EQ(uint64_t(polls), c.stop / 1024 - 1);  // the last check does not poll
     EXPECT_GE(searched_nodes(main_worker()), c.stop);
     EXPECT_LT(searched_nodes(main_worker()), c.stop + 1024);

@@ -21,7 +21,7 @@
 namespace {
 
 using search_test::load;
-using search_test::StdoutCapture;
+using search_test::ReportRecorder;
 
 class TablebaseSearch : public search_test::QuietSearchTest {
  protected:
@@ -37,33 +37,28 @@ class TablebaseSearch : public search_test::QuietSearchTest {
     TbUse = TbSettings{};
     tb_settings_changed();
   }
-  // A search to depth of the FEN with output captured: the "info score"
+  // A search to depth of the FEN with its reports recorded: the score
   // lines, the best move in *best.
   // clock (even) is the fifty-move count, as quiet moves of a game would
   // have left it (a FEN's own counter is not read): that many null moves,
   // which leave the position as it is.
-  std::vector<std::string> run(const char *fen, int depth, move *best, int clock = 0) {
+  std::vector<SearchReport> run(const char *fen, int depth, move *best, int clock = 0) {
     SearchRequest request;
     request.depth = depth;
     EXPECT_TRUE(load(&b, fen));
     for (int i = 0; i < clock; i++) play(&b, NoMove);
-    StdoutCapture cap;
-    cap.start();
+    ReportRecorder rec;
+    rec.start();
     *best = think(&b, request);
-    std::vector<std::string> out;
-    for (std::string l : cap.stop())
-      if (l.rfind("info score ", 0) == 0) {
-        // The time a search takes is no part of what it finds.
-        size_t t = l.find(" time "), e = l.find(" pv");
-        if (t != std::string::npos && e != std::string::npos) l.erase(t, e - t);
-        out.push_back(l);
-      }
-    return out;
+    return search_test::score_lines(rec.stop());
   }
-  // The score of a score line.
-  static int score_of(const std::string &line) {
-    size_t at = line.find("score cp ");
-    return at == std::string::npos ? 99999 : std::stoi(line.substr(at + 9));
+  // The score of a score line; 99999 for a mate score.
+  static int score_of(const SearchReport &line) { return is_mate_score(line.score) ? 99999 : line.score; }
+  // The score lines as they would compare, without the time they took.
+  static std::vector<std::string> untimed(const std::vector<SearchReport> &lines) {
+    std::vector<std::string> out;
+    for (const SearchReport &l : lines) out.push_back(search_test::untimed(l));
+    return out;
   }
   // The tables' result after the move, for the side that played it.
   static int result_after(Board *b, move m) {
@@ -89,12 +84,12 @@ TEST_F(TablebaseSearch, TheRootKeepsTheWin) {
   for (const char *fen : WonPawnEndings) {
     SCOPED_TRACE(fen);
     move best;
-    std::vector<std::string> lines = run(fen, 8, &best);
+    std::vector<SearchReport> lines = run(fen, 8, &best);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(result_after(&b, best), TB_WIN);
     // A won root never shows less than a tablebase win.
-    for (const std::string &l : lines) EXPECT_GE(score_of(l), TB_WIN_BOUND) << l;
-    EXPECT_NE(lines.back().find(" tbhits "), std::string::npos) << lines.back();
+    for (const SearchReport &l : lines) EXPECT_GE(score_of(l), TB_WIN_BOUND) << search_test::untimed(l);
+    EXPECT_GT(lines.back().tbhits, 0u) << search_test::untimed(lines.back());
   }
 }
 
@@ -113,10 +108,10 @@ TEST_F(TablebaseSearch, TheFiftyMoveCountDecidesWhatAWinIs) {
     SCOPED_TRACE(std::to_string(c.clock) + (c.rule50 ? " with the rule" : " without the rule"));
     TbUse.rule50 = c.rule50;
     move best;
-    std::vector<std::string> lines = run(fen, 6, &best, c.clock);
+    std::vector<SearchReport> lines = run(fen, 6, &best, c.clock);
     ASSERT_FALSE(lines.empty());
     if (c.won) {
-      EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << lines.back();
+      EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << search_test::untimed(lines.back());
       // At 82 only the quickest mates keep the win: the move leaves a
       // distance of 16 plies at most.
       if (c.rule50) {
@@ -128,7 +123,7 @@ TEST_F(TablebaseSearch, TheFiftyMoveCountDecidesWhatAWinIs) {
         EXPECT_LT(dtz, 0);
       }
     } else {
-      EXPECT_EQ(score_of(lines.back()), 0) << lines.back();
+      EXPECT_EQ(score_of(lines.back()), 0) << search_test::untimed(lines.back());
     }
   }
 }
@@ -143,11 +138,11 @@ TEST_F(TablebaseSearch, ProbesBelowTheRootWithOneAndFourThreads) {
     set_threads(threads);
     tt_clear();
     move best;
-    std::vector<std::string> lines = run(fen, 12, &best);
+    std::vector<SearchReport> lines = run(fen, 12, &best);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(" tbhits "), std::string::npos) << lines.back();
+    EXPECT_GT(lines.back().tbhits, 0u) << search_test::untimed(lines.back());
     EXPECT_GT(searched_tbhits(), 0u);
-    EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << lines.back();
+    EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << search_test::untimed(lines.back());
   }
 }
 
@@ -161,11 +156,11 @@ TEST_F(TablebaseSearch, NoProbesMeansTheSearchOfNoTables) {
     tb_settings_changed();
     tt_clear();
     move with_tables, without;
-    std::vector<std::string> a = run(fen, 10, &with_tables);
+    std::vector<std::string> a = untimed(run(fen, 10, &with_tables));
     tb_close();
     tb_settings_changed();
     tt_clear();
-    std::vector<std::string> b_lines = run(fen, 10, &without);
+    std::vector<std::string> b_lines = untimed(run(fen, 10, &without));
     tb_open(std::string(QF_FIXTURES) + "/syzygy", true);
     EXPECT_EQ(a, b_lines);
     EXPECT_EQ(with_tables, without);

@@ -17,24 +17,21 @@
 namespace {
 
 using search_test::load;
-using search_test::StdoutCapture;
+using search_test::ReportRecorder;
 
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 class ThreadsTest : public search_test::QuietSearchTest {
  protected:
-  // One search with output captured; returns its "info score" lines.
-  std::vector<std::string> run(uint64_t nodes, int depth, move *best) {
+  // One search with its reports recorded; returns its score lines.
+  std::vector<SearchReport> run(uint64_t nodes, int depth, move *best) {
     SearchRequest request;
     request.nodes = nodes;
     request.depth = depth;
-    StdoutCapture cap;
-    cap.start();
+    ReportRecorder rec;
+    rec.start();
     *best = think(&b, request);
-    std::vector<std::string> out;
-    for (const std::string &l : cap.stop())
-      if (l.rfind("info score ", 0) == 0) out.push_back(l);
-    return out;
+    return search_test::score_lines(rec.stop());
   }
   static bool legal(const Board *b, move m) {
     move list[MAX_MOVES];
@@ -66,9 +63,9 @@ TEST_F(ThreadsTest, DepthLimitEndsEveryWorker) {
   set_threads(4);
   ASSERT_TRUE(load(&b, Kiwipete));
   move best;
-  std::vector<std::string> lines = run(0, 7, &best);
+  std::vector<SearchReport> lines = run(0, 7, &best);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_NE(lines.back().find(" depth 7 "), std::string::npos) << lines.back();
+  EXPECT_EQ(lines.back().depth, 7);
   EXPECT_TRUE(legal(&b, best));
   // Parked again: a second search on the same workers behaves the same way.
   lines = run(0, 5, &best);
@@ -81,7 +78,7 @@ TEST_F(ThreadsTest, SingleReplyStopsAllWorkersAfterDepthOne) {
   set_threads(4);
   ASSERT_TRUE(load(&b, "7k/8/8/8/8/8/6q1/7K w - - 0 1"));
   move best;
-  std::vector<std::string> lines = run(0, 0, &best);
+  std::vector<SearchReport> lines = run(0, 0, &best);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(best, make_move(H1, G2));
 }
