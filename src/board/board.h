@@ -52,6 +52,13 @@ struct Board {
   uint8_t rook_rights[64];      // the rights whose rook starts on a square
   uint64_t castle_key[16];      // zobrist key of a set of rights (see load_fen)
 
+  // The halfmove clock of the FEN the position came from (its fifth field),
+  // set by whoever loads a position to play from it (see fen_clock_of). The
+  // search's own draw rule never reads it: its count starts at 0 in record 0.
+  // Only the endgame tables' ranking of the root moves counts from it (see
+  // game_rule50).
+  int fen_clock;
+
   GameInfo game_stack[GAME_STACK];
   GameInfo *st;        // current record, top of game_stack
 };
@@ -143,6 +150,18 @@ void print_board(const Board *b);
 // Plies played since the position was loaded: the current record's index.
 // play() needs a free record above it, so callers stop at GAME_STACK - 1.
 inline int game_ply(const Board *b) { return int(b->st - b->game_stack); }
+
+// The game's fifty-move count: the FEN's clock and the plies played since,
+// until one of them zeroes it. Where no record below has been dropped,
+// rule50 equals game_ply exactly when none did; after the stack has been cut
+// (keep_stack_room) the count is far past 100 either way, or rule50 is
+// below game_ply and right by itself.
+inline int game_rule50(const Board *b) {
+  return b->st->rule50 + (b->st->rule50 >= game_ply(b) ? b->fen_clock : 0);
+}
+// The halfmove clock of a FEN (or of an EPD line): its fifth field when that
+// is decimal digits (at most 1000 counts: the rule is long over), otherwise 0.
+int fen_clock_of(const char *fen);
 
 // Make and unmake (play.cpp). play(b, NoMove) is the null move.
 void play(Board *b, move m);

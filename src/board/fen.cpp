@@ -17,8 +17,10 @@
 // so (on a standard board) is a right whose king is off the e-file or whose
 // rook is off the corner; an en-passant square is kept only where a double
 // push could just have happened, anything else reads as "-"; whatever
-// follows the fourth field is ignored, and so is a field "moves" and what
-// comes after it.
+// follows the fourth field is ignored (the halfmove clock is read apart, by
+// fen_clock_of, for the endgame tables only), and so is a field "moves" and
+// what comes after it.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -225,6 +227,19 @@ bool load_fen(Board *b, const char *fen, bool chess960) {
   if (!fen || !parse_fen(&Scratch, fen, chess960)) return false;
   copy_board(b, &Scratch);
   return true;
+}
+
+int fen_clock_of(const char *fen) {
+  const char *p = fen, *f = nullptr;
+  int len = 0;
+  for (int field = 0; field < 5; field++)
+    if (!next_field(&p, &f, &len)) return 0;
+  int clock = 0;
+  for (int i = 0; i < len; i++) {
+    if (f[i] < '0' || f[i] > '9') return 0;
+    clock = std::min(clock * 10 + (f[i] - '0'), 1000);
+  }
+  return clock;
 }
 
 void write_fen(const Board *b, char *out) {

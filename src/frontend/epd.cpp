@@ -147,6 +147,7 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
     // position; any other is read exactly as before.
     if (!load_fen(&EpdBoard, text, true)) my_fatal("bad position line %u\n", lines + 1);
     if (castling_is_standard(&EpdBoard)) load_fen(&EpdBoard, text, false);
+    EpdBoard.fen_clock = fen_clock_of(text);
     lines++;
     const std::vector<EpdOperation> ops = epd_operations(line);
     const EpdOperation *bm = find_op(ops, "bm"), *am = find_op(ops, "am");

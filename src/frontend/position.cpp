@@ -35,6 +35,7 @@ void cmd_position(const char *args) {
     my_send("position(): illegal FEN \"%s\"\n", fen.c_str());
     return;
   }
+  B.fen_clock = fen_clock_of(fen.c_str());
   if (!moves_at) return;
 
   // Each ply of the line needs a record; the search needs MAX_PLY more.

@@ -57,7 +57,7 @@ int rank_root(Board *b, move *moves, int count, bool rule50, bool by_distance, T
   RootValue values[MAX_MOVES];
   for (int i = 0; i < count; i++)
     if (!value_of(b, moves[i], by_distance, &values[i])) return -1;
-  const int clock = b->st->rule50;
+  const int clock = game_rule50(b);
   int best = -1;
   for (int i = 0; i < count; i++) best = std::max(best, rank_of(values[i], clock, rule50));
   // Wins with a ply to spare, when the rule counts and there are any.

@@ -1,6 +1,7 @@
 // The root moves that keep the tables' best result: ranked by distance to
-// the next capture or pawn move (DTZ) counted against the position's own
-// fifty-move count, or by result alone (WDL) where a DTZ table is missing.
+// the next capture or pawn move (DTZ) counted against the game's fifty-move
+// count (game_rule50: the FEN's clock and the plies since), or by result
+// alone (WDL) where a DTZ table is missing.
 #pragma once
 
 #include "board/board.h"
@@ -16,7 +17,7 @@ struct TbRootRank {
 
 // Moves moves[0..count) (legal root moves) that keep the best result to the
 // front, in their order, and returns how many they are. With rule50 a win is
-// one the fifty-move rule cannot spoil from the position's count; without,
+// one the fifty-move rule cannot spoil from the game's count; without,
 // cursed wins are wins and blessed losses losses. Among wins, the moves that
 // win with a ply to spare under the rule are kept when there are any, since
 // the tables' distances may be one ply short. Returns -1, the moves as they

@@ -109,6 +109,47 @@ TEST(LoadFen, CountersAreIgnored) {
   }
 }
 
+// The halfmove clock is read apart from the position, for the endgame
+// tables: the fifth field when it is decimal digits, anything else 0.
+TEST(FenClock, TheFifthFieldWhenItIsDigits) {
+  const struct {
+    const char *fen;
+    int clock;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 37 80", 37},
+      {"4k3/8/8/8/8/8/4P3/4K3 b - - 007 80", 7},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 99999999999999999999 1", 1000},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - -5 1", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 12a 1", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - x y", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - moves e2e4", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - bm e4; hmvc 20;", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 20\t1", 20},
+      {"", 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(fen_clock_of(c.fen), c.clock) << c.fen;
+}
+
+// The game's count goes on from the FEN's clock with every ply until a
+// capture or pawn move zeroes it; the search's own count starts at 0.
+TEST(FenClock, TheGamesCountGoesOnFromIt) {
+  const char *fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 90 1";
+  ASSERT_TRUE(load_fen(&Bd, fen));
+  EXPECT_EQ(Bd.fen_clock, 0) << "load_fen reads four fields";
+  Bd.fen_clock = fen_clock_of(fen);
+  EXPECT_EQ(game_rule50(&Bd), 90);
+  play(&Bd, make_move(E1, D1));
+  play(&Bd, make_move(E8, D8));
+  EXPECT_EQ(Bd.st->rule50, 2);
+  EXPECT_EQ(game_rule50(&Bd), 92);
+  play(&Bd, make_move(E2, E4));
+  EXPECT_EQ(game_rule50(&Bd), 0);
+  play(&Bd, make_move(D8, E8));
+  EXPECT_EQ(game_rule50(&Bd), 1);
+}
+
 TEST(LoadFen, BlackToMoveDiffersByTheTurnKey) {
   ASSERT_TRUE(load_fen(&Bd, "4k3/8/8/8/8/8/4P3/4K3 w - -"));
   ASSERT_TRUE(load_fen(&Be, "4k3/8/8/8/8/8/4P3/4K3 b - -"));

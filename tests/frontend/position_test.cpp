@@ -72,6 +72,30 @@ TEST_F(PositionCommand, FenCountersAreNotRead) {
   EXPECT_EQ(fen(), "4k3/8/8/8/8/8/8/R3K2R w KQ -");
 }
 
+// The clock is kept beside the board for the tables: the game's count goes
+// on from it through the line's moves; a refused FEN keeps the last one.
+TEST_F(PositionCommand, TheFenClockIsKeptForTheTablesCount) {
+  const struct {
+    const char *args;
+    int fen_clock, game_count;
+  } cases[] = {
+      {"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 90 1", 90, 90},
+      {"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 90 1 moves e1d1 e8d8 d1e1", 90, 93},
+      {"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 90 1 moves e1d1 e8d8 e2e4 d8e8", 90, 1},
+      {"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 9O 1 moves e1d1", 0, 1},
+      {"fen 4k3/8/8/8/8/8/4P3/4K3 w - -", 0, 0},
+      {"startpos moves g1f3", 0, 1},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(run(c.args), "") << c.args;
+    EXPECT_EQ(B.fen_clock, c.fen_clock) << c.args;
+    EXPECT_EQ(game_rule50(&B), c.game_count) << c.args;
+  }
+  run("fen 4k3/8/8/8/8/8/4P3/4K3 w - - 40 1");
+  EXPECT_NE(run("fen 4k3/8/8/8/8/8/4P3/8 w - - 70 1"), "");  // no white king: refused
+  EXPECT_EQ(B.fen_clock, 40);
+}
+
 TEST_F(PositionCommand, RepetitionOfTheLineIsADraw) {
   run("startpos moves g1f3 g8f6 f3g1");
   EXPECT_FALSE(board_is_draw(&B));

@@ -161,6 +161,38 @@ TEST_F(SyzygyOptions, TheTablesResultIsTheWinDrawLoss) {
   }
 }
 
+// Rook against king, mate 17 plies away at best: a GUI that sends each
+// position as a FEN gives the fifty-move count in its clock. From a count of
+// 90 the win is out of reach under the rule (a draw, cp 0), from 0 it is
+// not; the plies of the line count on from the clock.
+TEST_F(SyzygyOptions, TheFenClockStartsTheFiftyMoveCount) {
+  const struct {
+    const char *position;
+    bool won;
+  } cases[] = {
+      {"position fen 8/8/8/8/8/8/k7/6KR w - - 90 50", false},
+      {"position fen 8/8/8/8/8/8/k7/6KR w - - 0 50", true},
+      {"position fen 8/8/8/8/8/8/k7/6KR w - - 86 48 moves g1f2 a2a3 f2g1 a3a2", false},
+      {"position fen 8/8/8/8/8/8/k7/6KR w - - 0 48 moves g1f2 a2a3 f2g1 a3a2", true},
+      {"position fen 8/8/8/8/8/8/k7/6KR w - - ninety 50", true},
+  };
+  ASSERT_TRUE(run_exchanges(e, {{{"setoption name SyzygyPath value " + fixture("syzygy")}, {Found}}}));
+  for (const auto &c : cases) {
+    ASSERT_TRUE(e.send_lines({c.position, "go depth 4"}));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen));
+    for (const std::string &l : seen) {
+      if (l.rfind("info score ", 0) != 0) continue;
+      ASSERT_EQ(l.rfind("info score cp ", 0), 0u) << l;
+      int cp = std::stoi(l.substr(14));
+      if (c.won)
+        EXPECT_GE(cp, 29743) << c.position << ": " << l;
+      else
+        EXPECT_EQ(cp, 0) << c.position << ": " << l;
+    }
+  }
+}
+
 std::string last_line(const std::vector<std::string> &lines) {
   return lines.empty() ? std::string() : lines.back();
 }
@@ -182,6 +214,20 @@ TEST(SyzygyEpd, TheRunnerReadsTheTablesOfItsArgument) {
   // Were the search alone to solve them, the positions would test nothing.
   ASSERT_EQ(last_line(lines).rfind("result = ", 0), 0u);
   EXPECT_NE(last_line(lines), "result = 4/4") << "the positions no longer need the tables";
+}
+
+// The runner's positions count from their clock too: the same ending at 90
+// is a draw under the rule, at 0 a win (the first score of each position).
+TEST(SyzygyEpd, TheRunnerCountsFromTheClockOfEachLine) {
+  EngineProcess runner({fixture("epd_tablebase_clock.epd"), "time=0", "nodes=2000",
+                        "syzygy=" + fixture("syzygy")});
+  std::vector<std::string> lines = runner.read_all(60000);
+  EXPECT_EQ(runner.wait_exit(), 0);
+  std::vector<std::string> first_scores;
+  for (const std::string &l : lines)
+    if (l.rfind("info score ", 0) == 0 && l.find(" depth 1 ") != std::string::npos)
+      first_scores.push_back(l.substr(0, l.find(" depth ")));
+  EXPECT_EQ(first_scores, (std::vector<std::string>{"info score cp 0", "info score cp 29743"}));
 }
 
 }  // namespace

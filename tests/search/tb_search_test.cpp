@@ -39,13 +39,15 @@ class TablebaseSearch : public search_test::QuietSearchTest {
   }
   // A search to depth of the FEN with its reports recorded: the score
   // lines, the best move in *best.
-  // clock (even) is the fifty-move count, as quiet moves of a game would
-  // have left it (a FEN's own counter is not read): that many null moves,
-  // which leave the position as it is.
+  // The FEN's halfmove clock is kept beside the board, as the position
+  // command keeps it; clock (even) plies more are played as quiet moves of
+  // a game would have left them: that many null moves, which leave the
+  // position as it is.
   std::vector<SearchReport> run(const char *fen, int depth, move *best, int clock = 0) {
     SearchRequest request;
     request.depth = depth;
     EXPECT_TRUE(load(&b, fen));
+    b.fen_clock = fen_clock_of(fen);
     for (int i = 0; i < clock; i++) play(&b, NoMove);
     ReportRecorder rec;
     rec.start();
@@ -95,20 +97,31 @@ TEST_F(TablebaseSearch, TheRootKeepsTheWin) {
 
 // Rook against king, mate in 17 plies at best: a win at a count of 82, a
 // draw under the rule at 90 (the search does not see the mate), a win again
-// when the rule is off.
+// when the rule is off. The count is the FEN's clock and the plies played
+// since: a GUI that sends the position as a FEN each move gives the clock.
 TEST_F(TablebaseSearch, TheFiftyMoveCountDecidesWhatAWinIs) {
   struct Case {
+    const char *fen;
     int clock;
     bool rule50;
     bool won;
   };
-  const Case cases[] = {{82, true, true}, {90, true, false}, {90, false, true}};
-  const char *fen = "8/8/8/8/8/8/k7/6KR w - - 0 1";
+  const Case cases[] = {
+      {"8/8/8/8/8/8/k7/6KR w - - 0 1", 82, true, true},
+      {"8/8/8/8/8/8/k7/6KR w - - 0 1", 90, true, false},
+      {"8/8/8/8/8/8/k7/6KR w - - 0 1", 90, false, true},
+      {"8/8/8/8/8/8/k7/6KR w - - 82 50", 0, true, true},
+      {"8/8/8/8/8/8/k7/6KR w - - 90 50", 0, true, false},
+      {"8/8/8/8/8/8/k7/6KR w - - 80 50", 10, true, false},
+      {"8/8/8/8/8/8/k7/6KR w - - 90 50", 0, false, true},
+      {"8/8/8/8/8/8/k7/6KR w - - 9x 50", 82, true, true},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.clock) + (c.rule50 ? " with the rule" : " without the rule"));
+    SCOPED_TRACE(std::string(c.fen) + " and " + std::to_string(c.clock) +
+                 (c.rule50 ? " with the rule" : " without the rule"));
     TbUse.rule50 = c.rule50;
     move best;
-    std::vector<SearchReport> lines = run(fen, 6, &best, c.clock);
+    std::vector<SearchReport> lines = run(c.fen, 6, &best, c.clock);
     ASSERT_FALSE(lines.empty());
     if (c.won) {
       EXPECT_GE(score_of(lines.back()), TB_WIN_BOUND) << search_test::untimed(lines.back());
