@@ -4,6 +4,8 @@
 
 #include "tablebase/mapped_file.h"
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -75,8 +77,29 @@ void unmap_file(MappedFile *f) {
 
 #else
 
+#ifdef __EMSCRIPTEN__
+#include "tablebase/web_files.h"
+#endif
+
 bool map_file(const char *path, MappedFile *f, std::string *why) {
   *f = MappedFile{};
+#ifdef __EMSCRIPTEN__
+  uint8_t *bytes;
+  size_t size;
+  int sent = web_file(path, &bytes, &size, why);
+  if (sent < 0) return false;
+  if (sent > 0) {
+    if (size == 0) {
+      std::free(bytes);
+      *why = "is empty";
+      return false;
+    }
+    f->data = bytes;
+    f->size = size;
+    f->handle = bytes;
+    return true;
+  }
+#endif
   // Without O_NONBLOCK the open of a FIFO waits for a writer, for good; the
   // type is then checked on what was opened, not on the name.
   int fd = open(path, O_RDONLY | O_NONBLOCK);
@@ -115,7 +138,10 @@ bool map_file(const char *path, MappedFile *f, std::string *why) {
 }
 
 void unmap_file(MappedFile *f) {
-  if (f->data) munmap(const_cast<uint8_t *>(f->data), f->size);
+  if (f->handle)
+    std::free(f->handle);  // a file the page sent
+  else if (f->data)
+    munmap(const_cast<uint8_t *>(f->data), f->size);
   *f = MappedFile{};
 }
 

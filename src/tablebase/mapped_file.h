@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <string>
 
-// data and size of the mapping; handle is the Windows mapping object.
+// data and size of the mapping; handle is the Windows mapping object, or in
+// a browser the block that holds a file the page sent (web_files.h).
 struct MappedFile {
   const uint8_t *data = nullptr;
   size_t size = 0;
   void *handle = nullptr;
 };
 
-// Maps the whole file at path. False, with *f left empty and the reason in
+// Maps the whole file at path (in a browser, a file the page serves is
+// fetched whole instead). False, with *f left empty and the reason in
 // *why, when it cannot be opened, is no regular file (a FIFO, a device, a
 // folder: refused without waiting on it), is empty, or does not fit in the
 // address space left to the program (a 32-bit build and a large table).

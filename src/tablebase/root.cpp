@@ -88,3 +88,10 @@ int tb_rank_root(Board *b, move *moves, int count, bool rule50, TbRootRank *rank
   if (k < 0) k = rank_root(b, moves, count, rule50, false, rank);
   return k;
 }
+
+bool tb_move_distance(Board *b, move m, int *dist) {
+  RootValue v;
+  if (!tb_probeable(b) || !value_of(b, m, true, &v)) return false;
+  *dist = v.dist;
+  return true;
+}

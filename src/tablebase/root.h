@@ -23,3 +23,10 @@ struct TbRootRank {
 // the tables' distances may be one ply short. Returns -1, the moves as they
 // were, when the tables cannot tell (see tb_probeable, a table missing).
 int tb_rank_root(Board *b, move *moves, int count, bool rule50, TbRootRank *rank);
+
+// The signed distance in plies from the root b to the next capture or pawn
+// move along the tables' play after m (a legal move of b), as the ranking
+// counts it: 1..100 a win, over 100 a cursed win, 0 a draw, -1..-100 a loss,
+// below -100 a blessed loss; a mate by m is a win at 1. The root's own
+// fifty-move count is not counted. False when a table it needs is missing.
+bool tb_move_distance(Board *b, move m, int *dist);

@@ -232,32 +232,14 @@ int tb_material_pieces(uint64_t material) {
   return n;
 }
 
-bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind kind,
-                   std::string *why) {
-  uint64_t named = tb_name_material(name);
-  if (!named) {
-    *why = "is not named as a table of 7 pieces or fewer";
-    return false;
-  }
-  t->path = path;
-  t->kind = kind;
-  t->pieces = tb_material_pieces(named);
-  t->has_pawns = count_of(named, 0, PAWN) + count_of(named, 1, PAWN) > 0;
-  t->symmetric = named == mirrored(named);
-  if (t->has_pawns) {
-    int left = count_of(named, 0, PAWN), right = count_of(named, 1, PAWN);
-    t->lead_pawns = left == 0 ? right : right == 0 ? left : std::min(left, right);
-    t->other_pawns = left + right - t->lead_pawns;
-  } else {
-    int unique = 0;
-    for (int c = 0; c < 2; c++)
-      for (int k = PAWN; k <= KING; k++) unique += count_of(named, c, k) == 1;
-    t->lead = unique >= 3 ? 3 : 2;
-  }
+namespace {
 
-  if (!map_file(path.c_str(), &t->map, why)) return false;
+// Maps the table's file and checks it against named, its material by name;
+// sets the keys to the material it stores.
+bool map_table(TbTable *t, uint64_t named, std::string *why) {
+  if (!map_file(t->path.c_str(), &t->map, why)) return false;
   const uint8_t *d = t->map.data;
-  const uint8_t *magic = kind == TB_WDL ? WdlMagic : DtzMagic;
+  const uint8_t *magic = t->kind == TB_WDL ? WdlMagic : DtzMagic;
   const char *fault = nullptr;
   // The files end in a 16-byte checksum after parts aligned to 64 bytes.
   if (t->map.size < 64 || t->map.size % 64 != 16)
@@ -283,6 +265,40 @@ bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind
   return true;
 }
 
+}  // namespace
+
+bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind kind,
+                   std::string *why, bool defer) {
+  uint64_t named = tb_name_material(name);
+  if (!named) {
+    *why = "is not named as a table of 7 pieces or fewer";
+    return false;
+  }
+  t->path = path;
+  t->kind = kind;
+  t->pieces = tb_material_pieces(named);
+  t->has_pawns = count_of(named, 0, PAWN) + count_of(named, 1, PAWN) > 0;
+  t->symmetric = named == mirrored(named);
+  if (t->has_pawns) {
+    int left = count_of(named, 0, PAWN), right = count_of(named, 1, PAWN);
+    t->lead_pawns = left == 0 ? right : right == 0 ? left : std::min(left, right);
+    t->other_pawns = left + right - t->lead_pawns;
+  } else {
+    int unique = 0;
+    for (int c = 0; c < 2; c++)
+      for (int k = PAWN; k <= KING; k++) unique += count_of(named, c, k) == 1;
+    t->lead = unique >= 3 ? 3 : 2;
+  }
+
+  if (defer) {
+    // Found under either colour order until the file says which it stores.
+    t->key = named;
+    t->mirrored_key = mirrored(named);
+    return true;
+  }
+  return map_table(t, named, why);
+}
+
 void tb_close_table(TbTable *t) {
   std::lock_guard<std::mutex> hold(t->setup_lock);
   unmap_file(&t->map);
@@ -295,8 +311,14 @@ bool tb_table_ready(TbTable *t) {
   std::lock_guard<std::mutex> hold(t->setup_lock);
   s = t->state.load(std::memory_order_relaxed);
   if (s == 0) {
-    s = setup_table(t) ? 1 : -1;
-    if (s < 0) my_send("info string tb_probe(): damaged table header, left out \"%s\"\n", t->path.c_str());
+    std::string why;
+    if (!t->map.data && !map_table(t, t->key, &why)) {
+      my_send("info string tb_probe(): table file %s, left out \"%s\"\n", why.c_str(), t->path.c_str());
+      s = -1;
+    } else {
+      s = setup_table(t) ? 1 : -1;
+      if (s < 0) my_send("info string tb_probe(): damaged table header, left out \"%s\"\n", t->path.c_str());
+    }
     t->state.store(s, std::memory_order_release);
   }
   return s > 0;

@@ -61,15 +61,18 @@ struct TbTable {
 // Maps the file at path as the table of material name (the file name less
 // its extension) and checks what can be checked cheaply: the size, the magic
 // number, the pieces its header names. False, with the reason in *why and
-// nothing left mapped, when it is no such table.
+// nothing left mapped, when it is no such table. With defer (a file the page
+// serves in a browser) only the name is read now: the file is mapped and
+// checked on the first probe, which leaves it out then if it is no table.
 bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind kind,
-                   std::string *why);
+                   std::string *why, bool defer = false);
 // Unmaps the file; the table is closed for good.
 void tb_close_table(TbTable *t);
 
 // Whether the table's header has been decoded without fault; decodes it on
-// the first call (one thread does, the others wait for it). A damaged header
-// is named in an info string line once.
+// the first call (one thread does, the others wait for it), first mapping a
+// deferred file. A damaged header, or a deferred file that cannot be used, is
+// named in an info string line once.
 bool tb_table_ready(TbTable *t);
 
 // The table's value for the position (its material must be the table's, no

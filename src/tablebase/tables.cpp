@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/io.h"
+#include "tablebase/web_files.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -71,11 +72,12 @@ bool table_file_name(const std::string &file, std::string *name, TbKind *kind) {
   return true;
 }
 
-// Opens one table file; a file of a material already open is left out.
-void open_file(const std::string &path, const std::string &name, TbKind kind) {
+// Opens one table file; a file of a material already open is left out. A
+// file the page serves is fetched on its first probe (defer).
+void open_file(const std::string &path, const std::string &name, TbKind kind, bool defer) {
   auto t = std::make_unique<TbTable>();
   std::string why;
-  if (!tb_open_table(t.get(), path, name.c_str(), kind, &why)) {
+  if (!tb_open_table(t.get(), path, name.c_str(), kind, &why, defer)) {
     my_send("info string tb_open(): table file %s, left out \"%s\"\n", why.c_str(), path.c_str());
     return;
   }
@@ -115,14 +117,15 @@ TbSummary tb_open(const std::string &paths, bool quiet) {
     from = to + 1;
     if (folder.empty()) continue;
     std::vector<std::string> names;
-    if (!list_folder(folder, &names)) {
+    const bool served = web_folder(folder, &names);
+    if (!served && !list_folder(folder, &names)) {
       my_send("info string tb_open(): no folder to read \"%s\"\n", folder.c_str());
       continue;
     }
     for (const std::string &file : names) {
       std::string name;
       TbKind kind;
-      if (table_file_name(file, &name, &kind)) open_file(folder + "/" + file, name, kind);
+      if (table_file_name(file, &name, &kind)) open_file(folder + "/" + file, name, kind, served);
     }
   }
   if (!quiet) {

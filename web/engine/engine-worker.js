@@ -20,6 +20,9 @@ self.onmessage = function (e) {
     printErr: function (line) { postMessage({ line: line, stderr: true }); },
     onExit: function (code) { postMessage({ exit: code }); },
     onAbort: function (what) { postMessage({ error: String(what) }); },
+    // The engine's memory and the mailbox where its threads ask the page
+    // for files (engine.mjs, FileServer).
+    qfFiles: function (memory, mailbox) { postMessage({ files: { memory: memory, mailbox: mailbox } }); },
   };
   importScripts(script);
 };

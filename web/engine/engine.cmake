@@ -9,7 +9,7 @@ if(NOT QF_WEB_SIMD)
   set_target_properties(quillfeint PROPERTIES OUTPUT_NAME quillfeint-nosimd)
 endif()
 set(qf_web_js ${CMAKE_CURRENT_LIST_DIR}/input-library.js ${CMAKE_CURRENT_LIST_DIR}/threads-library.js
-              ${CMAKE_CURRENT_LIST_DIR}/pre.js)
+              ${CMAKE_CURRENT_LIST_DIR}/files-library.js ${CMAKE_CURRENT_LIST_DIR}/pre.js)
 set_target_properties(quillfeint PROPERTIES LINK_DEPENDS "${qf_web_js}")
 # The hash table is allocated at run time: memory grows up to wasm32's 4 GB.
 # The program's exit status is main's, under node too, where the host's
@@ -25,6 +25,7 @@ target_link_options(quillfeint PRIVATE
   "-sPTHREAD_POOL_SIZE=(Module.qfThreadPool||(typeof navigator=='object'&&navigator.hardwareConcurrency)||require('os').cpus().length)"
   "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/input-library.js"
   "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/threads-library.js"
+  "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/files-library.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/pre.js")
 add_custom_command(TARGET quillfeint POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/ring.js

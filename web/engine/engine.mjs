@@ -35,15 +35,92 @@ export function hasSimd() {
 // The engine's build for this browser: with SIMD128, or the one without.
 export const engineScript = () => (hasSimd() ? 'quillfeint.js' : 'quillfeint-nosimd.js');
 
+// Answers the engine's requests for files (src/tablebase/web_files.cpp)
+// from source, an object with list(folder), the names of a folder it serves
+// (null for any other), and read(path), a promise of a file's bytes (null
+// for a path it does not serve). The requests come through a mailbox of
+// eight 32-bit words in the engine's memory: lock, state (request number << 2
+// | phase: 1 asked, 2 answered, 3 given up), op (1 list, 2 read, 3 copy the
+// bytes read to dest), path, path length, result (bytes, -1 not served, -2
+// failed), dest.
+export class FileServer {
+  constructor(memory, mailbox, source) {
+    this.memory = memory;
+    this.words = new Int32Array(memory.buffer, mailbox, 8);
+    this.mailbox = mailbox;
+    this.source = source;
+    this.pending = null;  // the bytes read, until the engine has them
+    this.closed = false;
+    this.serve();
+  }
+
+  // The mailbox as a view of the memory's current buffer, which changes when
+  // the memory grows.
+  view() {
+    if (this.words.buffer !== this.memory.buffer) this.words = new Int32Array(this.memory.buffer, this.mailbox, 8);
+    return this.words;
+  }
+
+  async serve() {
+    while (!this.closed) {
+      const w = this.view();
+      const state = Atomics.load(w, 1);
+      if ((state & 3) == 1) {
+        await this.answer(state);
+        continue;
+      }
+      const wait = Atomics.waitAsync(w, 1, state, 1000);
+      if (wait.async) await wait.value;
+    }
+  }
+
+  async answer(state) {
+    let w = this.view();
+    const op = w[2];
+    let result;
+    if (op == 3) {
+      new Uint8Array(this.memory.buffer).set(this.pending, w[6]);
+      this.pending = null;
+      result = 0;
+    } else {
+      // The path is copied out: text cannot be decoded from shared memory.
+      const path = new TextDecoder().decode(new Uint8Array(this.memory.buffer, w[3], w[4]).slice());
+      let bytes = null;
+      try {
+        if (op == 1) {
+          const names = this.source?.list(path);
+          if (names) bytes = new TextEncoder().encode(names.join('\n'));
+        } else {
+          bytes = (await this.source?.read(path)) ?? null;
+        }
+        result = bytes ? bytes.length : -1;
+      } catch {
+        result = -2;
+        bytes = null;
+      }
+      this.pending = bytes;
+      w = this.view();
+    }
+    w[5] = result;
+    // Unless the engine gave up waiting meanwhile.
+    Atomics.compareExchange(w, 1, state, (state & ~3) | 2);
+    Atomics.notify(w, 1);
+  }
+
+  close() { this.closed = true; }
+}
+
 export class Engine {
   // args: the program's command line, as for the native one (['bench'] runs
   // bench and ends); workerUrl: the worker glue, by default engine-worker.js
   // beside this file; threads: how many helper workers to start with the
   // engine (by default one per core the browser reports), the most "Threads"
   // can use without waiting for a worker to start.
-  // script: the engine's build (engineScript(), the one for this browser).
+  // script: the engine's build (engineScript(), the one for this browser);
+  // files: what the engine may ask for (FileServer's source), by default
+  // nothing.
   constructor({ args = [], workerUrl = new URL('engine-worker.js', import.meta.url), threads = 0,
-                script = engineScript() } = {}) {
+                script = engineScript(), files = null } = {}) {
     if (typeof SharedArrayBuffer != 'function' || globalThis.crossOriginIsolated === false)
       throw new Error('Engine(): the page is not cross-origin isolated, so it has no ' +
                       'SharedArrayBuffer for the engine\'s input (serve it with `make serve`)');
@@ -58,6 +135,8 @@ export class Engine {
     this.worker.onmessage = (e) => this.received(e.data);
     this.worker.onerror = (e) => this.emit(`engine(): the worker failed: ${e.message || 'unknown error'}`);
     this.script = script;
+    this.files = files;
+    this.fileServer = null;
     this.worker.postMessage({ ring: this.ring, args: args.map(String), threads: Math.max(0, Math.floor(threads)) || 0,
                               script });
   }
@@ -87,6 +166,7 @@ export class Engine {
   // Ends the engine at once, searching or not.
   terminate() {
     clearTimeout(this.timer);
+    this.fileServer?.close();
     ringClose(this.ring);
     this.worker.terminate();
     if (this.exited === null) this.exited = -1;
@@ -109,8 +189,10 @@ export class Engine {
 
   received(msg) {
     if ('line' in msg) this.emit(msg.line);
+    else if ('files' in msg) this.fileServer = new FileServer(msg.files.memory, msg.files.mailbox, this.files);
     else if ('exit' in msg) {
       this.exited = msg.exit;
+      this.fileServer?.close();
       for (const f of this.exitListeners) f(msg.exit);
     }
     else if ('error' in msg) this.emit(`engine(): the engine stopped: ${msg.error}`);
