@@ -1,5 +1,5 @@
 // The protocol commands that work on the command loop's board B: "position",
-// "go", "perft" and "eval". Each handler takes the rest of its line after the
+// "go", "perft", "eval" and "probe". Each handler takes the rest of its line after the
 // command word and the space that follows it ("" when nothing follows).
 #pragma once
 
@@ -21,6 +21,8 @@ void cmd_go(const char *args);
 void cmd_perft(const char *args);
 // Prints B as a diagram, its FEN and its evaluation report.
 void cmd_eval();
+// Prints what the endgame tables say of B and of each legal move.
+void cmd_probe();
 
 // Plays the word at the start of s (up to a space or the end of the text) on
 // b if it names a legal move in coordinates ("e2e4", "e7e8q"; text_to_move).

@@ -115,6 +115,11 @@ bool do_eval(const char *) {
   return true;
 }
 
+bool do_probe(const char *) {
+  cmd_probe();
+  return true;
+}
+
 struct Command {
   const char *name;
   bool (*run)(const char *args);  // false: the program is to end
@@ -130,6 +135,7 @@ const Command Commands[] = {
     {"quit", do_quit},
     {"stop", do_stop},
     {"eval", do_eval},
+    {"probe", do_probe},
     {"perft", do_perft},
     {"debug", do_debug},
     {"register", do_register},
@@ -137,11 +143,12 @@ const Command Commands[] = {
 };
 
 // During a search these wait for "bestmove": they would change the board or
-// the tables or threads the search is using (the options marked so). During
-// a perft "eval" waits too: the board is somewhere inside the count's tree.
+// the tables or threads the search is using (the options marked so), or, as
+// "probe" does, play moves on the board. During a perft "eval" waits too:
+// the board is somewhere inside the count's tree.
 bool must_wait(const char *token, const char *args) {
   if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
-      strcmp(token, "ucinewgame") == 0)
+      strcmp(token, "ucinewgame") == 0 || strcmp(token, "probe") == 0)
     return true;
   if (PerftRunning && strcmp(token, "eval") == 0) return true;
   if (strcmp(token, "setoption") != 0) return false;
