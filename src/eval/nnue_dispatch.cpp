@@ -1,13 +1,28 @@
-// The choice of the learned evaluation's kernels: the best this processor
-// runs, found once at start-up.
+// The choice of the learned evaluation's kernels: the best this build and
+// this processor run, found once at start-up. On x86 the kernels of wider
+// instruction sets are compiled into every build (each file with its own
+// flag) and taken when the processor reports them, so a build runs on any
+// processor of its architecture; SSE2 is part of every x86 build.
 #include "eval/nnue_kernels.h"
+
+#if defined(QF_NNUE_X86)
+extern const NnueKernels Avx512Kernels, Avx2Kernels, Sse2Kernels;
+#endif
 
 namespace {
 
 struct KernelList {
   const NnueKernels *list[8];
   int count = 0;
-  KernelList() { list[count++] = &PlainKernels; }
+  KernelList() {
+#if defined(QF_NNUE_X86)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) list[count++] = &Avx512Kernels;
+    if (__builtin_cpu_supports("avx2")) list[count++] = &Avx2Kernels;
+    list[count++] = &Sse2Kernels;
+#endif
+    list[count++] = &PlainKernels;
+  }
 };
 
 const KernelList &kernel_list() {
