@@ -4,8 +4,8 @@
 # and the engine alone for WebAssembly with Debian's emscripten, and runs
 # each here (i686 directly, ARM under qemu-arm, Windows under wine,
 # WebAssembly under node): the unit tests (none in the WebAssembly build),
-# bench, deep perfts and a four-thread UCI exchange through a pipe. Then the bench node
-# totals of the five and of a native build must all be equal.
+# bench (and bench nnue), deep perfts and a four-thread UCI exchange through a pipe. Then the bench node
+# totals of the five and of a native build must all be equal, and so must their bench nnue totals.
 #
 #   .ci/cross.sh                  every target
 #   .ci/cross.sh arm web          some of them (i686 arm win64 win32 web)
@@ -79,6 +79,18 @@ if [ $all_same = 1 ]; then
   pass "every build searches ${NODES[native]} bench nodes"
 else
   fail "the bench node totals differ between builds"
+fi
+# And one with the network: every build's kernels give the same integers.
+echo "cross: bench nnue node totals:"
+all_same=1
+for b in native $TARGETS; do
+  printf '  %-7s %12s nodes\n' "$b" "${NNUE_NODES[$b]:-none}"
+  [ "${NNUE_NODES[$b]:-x}" = "${NNUE_NODES[native]:-y}" ] || all_same=0
+done
+if [ $all_same = 1 ]; then
+  pass "every build searches ${NNUE_NODES[native]} bench nnue nodes"
+else
+  fail "the bench nnue node totals differ between builds"
 fi
 
 echo "cross: done in $(($(date +%s) - START)) s"
