@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "eval/eval.h"
 #include "eval/nnue_kernels.h"
 
 namespace {
@@ -149,6 +150,12 @@ int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int 
 }
 
 int nnue_evaluate(NnueStack *s, const Board *b, const NnueNet &net) {
+  // The bitbase knows these exactly; the network only estimates them.
+  if (count_bit(b->st->occ) == 3 && is_drawish(b) == 2) return 0;
+  return nnue_network_value(s, b, net);
+}
+
+int nnue_network_value(NnueStack *s, const Board *b, const NnueNet &net) {
   const int16_t *acc = nnue_accumulator(s, b, net);
   alignas(64) static thread_local int16_t own[2 * NNUE_MAX_HIDDEN];
   if (!acc) {

@@ -32,11 +32,13 @@ struct NnueStack {
   ~NnueStack() { nnue_free(values); }
 };
 
-// The network's score in centipawns for the side to move, within
-// +-NNUE_MAX_EVAL; s's accumulator of the current record is brought up to
-// date first (from the nearest filled record below it when that is cheaper
-// than building it from the board).
+// The learned evaluation's score in centipawns for the side to move: 0 for
+// a draw of the king-and-pawn bitbase, the network's value otherwise.
 int nnue_evaluate(NnueStack *s, const Board *b, const NnueNet &net);
+// The network's value, within +-NNUE_MAX_EVAL; s's accumulator of the
+// current record is brought up to date first (from the nearest filled record
+// below it when that is cheaper than building it from the board).
+int nnue_network_value(NnueStack *s, const Board *b, const NnueNet &net);
 // The accumulator of b's current record as nnue_evaluate leaves it (both
 // views), and one built from the board alone into out[2 * hidden]: for the
 // tests that hold the two equal.

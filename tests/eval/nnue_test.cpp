@@ -30,8 +30,10 @@ std::unique_ptr<NnueNet> make_net(const qf_test::NetSpec &spec) {
   return net;
 }
 
-// The value docs/network.md defines, computed from the weights directly.
+// The value docs/network.md defines, computed from the weights directly (0
+// for a draw of the king-and-pawn bitbase).
 int reference_value(const qf_test::NetSpec &n, const Board *b) {
+  if (is_drawish(b) == 2) return 0;
   const int h = n.hidden;
   std::vector<int> acc[2];
   for (int v = 0; v < 2; v++) {

@@ -100,7 +100,9 @@ TEST(Bench, NnueSignature) {
     std::vector<std::string> lines = e.read_all(300000);
     EXPECT_EQ(e.wait_exit(), 0);
     ASSERT_FALSE(lines.empty());
-    if (arg[4]) EXPECT_EQ(lines.front(), "info string nnue_load(): no such file \"/nonexistent/net.qfnn\"");
+    if (arg[4]) {
+      EXPECT_EQ(lines.front(), "info string nnue_load(): no such file \"/nonexistent/net.qfnn\"");
+    }
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex("nodes = ([0-9]+)\ttime = .*"))) << lines.back();
     EXPECT_EQ(std::stoull(m[1]), qf_test::NnueBenchSignature) << arg;
