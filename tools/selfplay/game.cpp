@@ -89,21 +89,8 @@ void play_moves(Game *g, Engine engines[2], const Settings &s, Ponder ponder[2])
   for (;;) {
     std::vector<move> legal = legal_moves(b);
     int us = b->turn;
-    if (legal.empty()) {
-      if (b->st->checkers)
-        return finish(us == WHITE ? "0-1" : "1-0", "normal",
-                      colour[us ^ 1] + std::string(" mates"));
-      return finish("1/2-1/2", "normal", "Draw by stalemate");
-    }
-    if (dead_position(b)) return finish("1/2-1/2", "normal", "Draw by insufficient material");
-    if (b->st->rule50 >= 100) return finish("1/2-1/2", "normal", "Draw by the fifty-move rule");
-    int seen = 0;
-    for (int d = 0; d <= b->st->rule50 && d < int(keys.size()); d += 2)
-      if (keys[keys.size() - 1 - d] == keys.back()) seen++;
-    if (seen >= 3) return finish("1/2-1/2", "normal", "Draw by threefold repetition");
-    if (int(keys.size()) > s.max_plies)
-      return finish("1/2-1/2", "adjudication",
-                    "Draw adjudicated after " + std::to_string(keys.size() - 1) + " plies");
+    const Ending ending = ending_by_rule(b, keys, s.max_plies);
+    if (ending.result) return finish(ending.result, ending.termination, ending.reason);
 
     const int mover = us == WHITE ? g->white : 1 - g->white;
     Engine &e = engines[mover];

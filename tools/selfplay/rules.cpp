@@ -58,4 +58,24 @@ int set_up(Board *b, const std::string &fen, bool chess960) {
   return std::max(atoi(f[5].c_str()), 1);
 }
 
+Ending ending_by_rule(const Board *b, const std::vector<uint64_t> &keys, int max_plies) {
+  const char *colour[2] = {"White", "Black"};
+  const int us = b->turn;
+  if (legal_moves(b).empty()) {
+    if (b->st->checkers)
+      return {us == WHITE ? "0-1" : "1-0", "normal", colour[us ^ 1] + std::string(" mates")};
+    return {"1/2-1/2", "normal", "Draw by stalemate"};
+  }
+  if (dead_position(b)) return {"1/2-1/2", "normal", "Draw by insufficient material"};
+  if (b->st->rule50 >= 100) return {"1/2-1/2", "normal", "Draw by the fifty-move rule"};
+  int seen = 0;
+  for (int d = 0; d <= b->st->rule50 && d < int(keys.size()); d += 2)
+    if (keys[keys.size() - 1 - d] == keys.back()) seen++;
+  if (seen >= 3) return {"1/2-1/2", "normal", "Draw by threefold repetition"};
+  if (int(keys.size()) > max_plies)
+    return {"1/2-1/2", "adjudication",
+            "Draw adjudicated after " + std::to_string(keys.size() - 1) + " plies"};
+  return {};
+}
+
 }  // namespace selfplay

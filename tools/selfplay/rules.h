@@ -3,6 +3,7 @@
 // board set up from a full FEN.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,16 @@ bool dead_position(const Board *b);
 // The board reads four fields only, so the half-move clock is set here for
 // the referee's fifty-move count.
 int set_up(Board *b, const std::string &fen, bool chess960);
+
+// How a game ends by rule before the side to move plays, or a null result
+// while it goes on: mate, stalemate, a dead position, the fifty-move rule,
+// the third repetition (keys holds the key of every position of the game,
+// b's last), or a draw adjudicated once keys has more than max_plies plies.
+struct Ending {
+  const char *result = nullptr;  // PGN result: "1-0", "0-1", "1/2-1/2"
+  const char *termination = "";  // "normal" or "adjudication"
+  std::string reason;            // "White mates", "Draw by stalemate", ...
+};
+Ending ending_by_rule(const Board *b, const std::vector<uint64_t> &keys, int max_plies);
 
 }  // namespace selfplay

@@ -1,0 +1,368 @@
+#include "trainer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+TrainInputs record_inputs(const DataRecord &r, int buckets) {
+  TrainInputs in;
+  int piece_at[64], turn = 0;
+  if (!read_record(r, piece_at, &turn)) return in;
+  for (int s = 0; s < 64; s++) {
+    const int code = piece_at[s];
+    if (code < 0) continue;
+    const int c = code >> 3, k = code & 7;
+    const uint16_t white = uint16_t((c == 0 ? 0 : 384) + 64 * k + s);
+    const uint16_t black = uint16_t((c == 1 ? 0 : 384) + 64 * k + (s ^ 56));
+    in.us[in.count] = turn ? black : white;
+    in.them[in.count] = turn ? white : black;
+    in.count++;
+  }
+  in.bucket = std::min((in.count - 2) * buckets / 31, buckets - 1);
+  in.score = float(r.score);
+  in.result = float(r.result + 1) / 2;
+  return in;
+}
+
+namespace {
+
+float sigmoid(float x) { return 1 / (1 + std::exp(-x)); }
+
+// Runs f(t) for t in 0..n-1, each on a thread of its own (the caller's for 0).
+template <class F>
+void in_parallel(int n, F f) {
+  std::vector<std::thread> pool;
+  for (int t = 1; t < n; t++) pool.emplace_back(f, t);
+  f(0);
+  for (std::thread &th : pool) th.join();
+}
+
+// The weights a pass reads: the rounded copies while quantised.
+struct Weights {
+  const float *ftw, *ftb, *ow, *ob;
+};
+
+Weights weights_of(const TrainModel &m) {
+  if (m.quantised)
+    return {m.q_ft_weight.data(), m.q_ft_bias.data(), m.q_out_weight.data(), m.q_out_bias.data()};
+  return {m.ft_weight.data(), m.ft_bias.data(), m.out_weight.data(), m.out_bias.data()};
+}
+
+// The accumulators of both views and the output (centipawns / SCALE).
+float forward(const Weights &w, int h, const TrainInputs &in, float *acc_us, float *acc_them) {
+  std::memcpy(acc_us, w.ftb, sizeof(float) * size_t(h));
+  std::memcpy(acc_them, w.ftb, sizeof(float) * size_t(h));
+  for (int j = 0; j < in.count; j++) {
+    const float *a = w.ftw + size_t(in.us[j]) * size_t(h);
+    const float *b = w.ftw + size_t(in.them[j]) * size_t(h);
+    for (int i = 0; i < h; i++) acc_us[i] += a[i];
+    for (int i = 0; i < h; i++) acc_them[i] += b[i];
+  }
+  const float *ow = w.ow + size_t(in.bucket) * size_t(2 * h);
+  float y = w.ob[in.bucket];
+  for (int i = 0; i < h; i++) {
+    const float u = std::clamp(acc_us[i], 0.0f, 1.0f), t = std::clamp(acc_them[i], 0.0f, 1.0f);
+    y += u * u * ow[i] + t * t * ow[h + i];
+  }
+  return y;
+}
+
+// The model's gradient (or its sum over a thread's positions).
+struct Grad {
+  std::vector<float> ftw, ftb, ow, ob;
+  void size_as(const TrainModel &m) {
+    ftw.assign(m.ft_weight.size(), 0);
+    ftb.assign(m.ft_bias.size(), 0);
+    ow.assign(m.out_weight.size(), 0);
+    ob.assign(m.out_bias.size(), 0);
+  }
+  void zero() {
+    std::fill(ftw.begin(), ftw.end(), 0.0f);
+    std::fill(ftb.begin(), ftb.end(), 0.0f);
+    std::fill(ow.begin(), ow.end(), 0.0f);
+    std::fill(ob.begin(), ob.end(), 0.0f);
+  }
+};
+
+// The position's loss; adds its gradient, times scale, to g.
+float backward(const Weights &w, int h, const TrainInputs &in, float k, float score_weight,
+               float scale, Grad *g, float *acc_us, float *acc_them, float *g_us, float *g_them) {
+  const float y = forward(w, h, in, acc_us, acc_them);
+  const float p = sigmoid(y * TRAIN_SCALE / k);
+  const float target = score_weight * sigmoid(in.score / k) + (1 - score_weight) * in.result;
+  const float dy = 2 * (p - target) * p * (1 - p) * TRAIN_SCALE / k * scale;
+  const float *ow = w.ow + size_t(in.bucket) * size_t(2 * h);
+  float *gow = g->ow.data() + size_t(in.bucket) * size_t(2 * h);
+  g->ob[size_t(in.bucket)] += dy;
+  for (int i = 0; i < h; i++) {
+    const float u = acc_us[i], t = acc_them[i];
+    const bool u_in = u > 0 && u < 1, t_in = t > 0 && t < 1;
+    const float uc = std::clamp(u, 0.0f, 1.0f), tc = std::clamp(t, 0.0f, 1.0f);
+    gow[i] += dy * uc * uc;
+    gow[h + i] += dy * tc * tc;
+    g_us[i] = u_in ? dy * ow[i] * 2 * u : 0;
+    g_them[i] = t_in ? dy * ow[h + i] * 2 * t : 0;
+    g->ftb[size_t(i)] += g_us[i] + g_them[i];
+  }
+  for (int j = 0; j < in.count; j++) {
+    float *a = g->ftw.data() + size_t(in.us[j]) * size_t(h);
+    float *b = g->ftw.data() + size_t(in.them[j]) * size_t(h);
+    for (int i = 0; i < h; i++) a[i] += g_us[i];
+    for (int i = 0; i < h; i++) b[i] += g_them[i];
+  }
+  return (p - target) * (p - target);
+}
+
+// The float weights' limits, so that the rounded ones keep the loader's
+// bounds: 33 * FT_LIMIT * QA <= 32767 for an accumulator, |out| <= 127.
+constexpr float FT_LIMIT = 3.8f;
+constexpr float OUT_LIMIT = 127.0f / TRAIN_QB;
+
+float round_to(float x, float q) { return std::nearbyint(x * q) / q; }
+
+}  // namespace
+
+void TrainModel::init(int h, int n, uint64_t seed) {
+  hidden = h;
+  buckets = n;
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<float> ft(0.0f, 0.05f);
+  std::uniform_real_distribution<float> out(-0.05f, 0.05f);
+  ft_weight.resize(size_t(TRAIN_INPUTS) * size_t(h));
+  for (float &x : ft_weight) x = ft(rng);
+  ft_bias.assign(size_t(h), 0.1f);
+  out_weight.resize(size_t(n) * size_t(2 * h));
+  for (float &x : out_weight) x = out(rng);
+  out_bias.assign(size_t(n), 0.0f);
+  quantised = false;
+}
+
+void TrainModel::round_copies() {
+  auto copy = [](const std::vector<float> &from, std::vector<float> *to, float q) {
+    to->resize(from.size());
+    for (size_t i = 0; i < from.size(); i++) (*to)[i] = round_to(from[i], q);
+  };
+  copy(ft_weight, &q_ft_weight, TRAIN_QA);
+  copy(ft_bias, &q_ft_bias, TRAIN_QA);
+  copy(out_weight, &q_out_weight, TRAIN_QB);
+  copy(out_bias, &q_out_bias, float(TRAIN_QA) * TRAIN_QB);
+}
+
+double TrainModel::evaluate(const TrainInputs &in) const {
+  std::vector<float> a(static_cast<size_t>(hidden)), b(static_cast<size_t>(hidden));
+  return double(forward(weights_of(*this), hidden, in, a.data(), b.data())) * TRAIN_SCALE;
+}
+
+double fit_sigmoid_scale(const std::vector<DataRecord> &positions) {
+  // A million positions spread over the set say as much as all of them.
+  const size_t step = std::max<size_t>(1, positions.size() / 1000000);
+  double best_k = 400, best = 1e30;
+  for (int i = 0; i <= 400; i++) {
+    const double k = 50 * std::pow(40.0, i / 400.0);
+    double loss = 0;
+    size_t n = 0;
+    for (size_t j = 0; j < positions.size(); j += step, n++) {
+      const double r = (positions[j].result + 1) / 2.0;
+      const double p = std::clamp(1 / (1 + std::exp(-positions[j].score / k)), 1e-9, 1 - 1e-9);
+      loss -= r * std::log(p) + (1 - r) * std::log(1 - p);
+    }
+    if (n && loss / double(n) < best) best = loss / double(n), best_k = k;
+  }
+  return best_k;
+}
+
+double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions, double k,
+                  double score_weight, int threads) {
+  if (positions.empty()) return 0;
+  threads = std::max(1, threads);
+  std::vector<double> sums(size_t(threads), 0.0);
+  const Weights w = weights_of(m);
+  const int h = m.hidden;
+  in_parallel(threads, [&](int t) {
+    std::vector<float> a(static_cast<size_t>(h)), b(static_cast<size_t>(h));
+    const size_t from = positions.size() * size_t(t) / size_t(threads);
+    const size_t to = positions.size() * size_t(t + 1) / size_t(threads);
+    for (size_t i = from; i < to; i++) {
+      const TrainInputs in = record_inputs(positions[i], m.buckets);
+      const float p = sigmoid(forward(w, h, in, a.data(), b.data()) * TRAIN_SCALE / float(k));
+      const float target =
+          float(score_weight) * sigmoid(in.score / float(k)) + float(1 - score_weight) * in.result;
+      sums[size_t(t)] += double((p - target) * (p - target));
+    }
+  });
+  double total = 0;
+  for (double s : sums) total += s;
+  return total / double(positions.size());
+}
+
+double train_model(TrainModel *m, const std::vector<DataRecord> &train,
+                   const std::vector<DataRecord> &val, double k, const TrainSettings &s,
+                   std::vector<double> *val_loss) {
+  const int threads = std::max(1, s.threads), h = m->hidden;
+  std::vector<Grad> grads(static_cast<size_t>(threads));
+  for (Grad &g : grads) g.size_as(*m);
+  // Adam's moments, one pair per parameter, in the order of the four arrays.
+  std::vector<float> *params[4] = {&m->ft_weight, &m->ft_bias, &m->out_weight, &m->out_bias};
+  std::vector<float> moment1[4], moment2[4];
+  for (int p = 0; p < 4; p++) {
+    moment1[p].assign(params[p]->size(), 0.0f);
+    moment2[p].assign(params[p]->size(), 0.0f);
+  }
+  std::mt19937_64 rng(s.seed);
+  std::vector<uint32_t> order(train.size());
+  for (size_t i = 0; i < order.size(); i++) order[i] = uint32_t(i);
+  const size_t batches = (train.size() + size_t(s.batch) - 1) / size_t(s.batch);
+  const double total_steps = double(batches) * s.epochs;
+  double step = 0, last_loss = 0;
+  const float beta1 = 0.9f, beta2 = 0.999f;
+  for (int epoch = 1; epoch <= s.epochs; epoch++) {
+    m->quantised = epoch > s.epochs - s.quantised_epochs;
+    const auto start = std::chrono::steady_clock::now();
+    std::shuffle(order.begin(), order.end(), rng);
+    double epoch_loss = 0;
+    for (size_t b = 0; b < batches; b++) {
+      const size_t from = b * size_t(s.batch), to = std::min(train.size(), from + size_t(s.batch));
+      if (m->quantised) m->round_copies();
+      const Weights w = weights_of(*m);
+      const float scale = 1.0f / float(to - from);
+      std::vector<double> losses(size_t(threads), 0.0);
+      in_parallel(threads, [&](int t) {
+        Grad &g = grads[size_t(t)];
+        g.zero();
+        std::vector<float> buf(size_t(4 * h));
+        const size_t a = from + (to - from) * size_t(t) / size_t(threads);
+        const size_t z = from + (to - from) * size_t(t + 1) / size_t(threads);
+        for (size_t i = a; i < z; i++) {
+          const TrainInputs in = record_inputs(train[order[i]], m->buckets);
+          losses[size_t(t)] += backward(w, h, in, float(k), float(s.score_weight), scale, &g,
+                                        buf.data(), buf.data() + h, buf.data() + 2 * h,
+                                        buf.data() + 3 * h);
+        }
+      });
+      for (double l : losses) epoch_loss += l;
+      // The threads' gradients summed and Adam's step, each thread over its
+      // own share of every array.
+      const double lr = s.lr * (0.02 + 0.98 * 0.5 * (1 + std::cos(M_PI * step / total_steps)));
+      step++;
+      const float c1 = float(1 - std::pow(beta1, step)), c2 = float(1 - std::pow(beta2, step));
+      in_parallel(threads, [&](int t) {
+        for (int p = 0; p < 4; p++) {
+          std::vector<float> &x = *params[p];
+          std::vector<float> Grad::*field = p == 0 ? &Grad::ftw : p == 1 ? &Grad::ftb : p == 2 ? &Grad::ow : &Grad::ob;
+          const size_t a = x.size() * size_t(t) / size_t(threads);
+          const size_t z = x.size() * size_t(t + 1) / size_t(threads);
+          for (size_t i = a; i < z; i++) {
+            float g = 0;
+            for (int u = 0; u < threads; u++) g += (grads[size_t(u)].*field)[i];
+            float &m1 = moment1[p][i], &m2 = moment2[p][i];
+            m1 = beta1 * m1 + (1 - beta1) * g;
+            m2 = beta2 * m2 + (1 - beta2) * g * g;
+            x[i] -= float(lr) * (m1 / c1) / (std::sqrt(m2 / c2) + 1e-8f);
+            const float limit = p < 2 ? FT_LIMIT : p == 2 ? OUT_LIMIT : 1e6f;
+            x[i] = std::clamp(x[i], -limit, limit);
+          }
+        }
+      });
+    }
+    last_loss = epoch_loss / double(train.size());
+    if (m->quantised) m->round_copies();
+    const double vl = model_loss(*m, val, k, s.score_weight, threads);
+    if (val_loss) val_loss->push_back(vl);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (s.verbose)
+      printf("epoch %d%s: training loss %.6f, validation loss %.6f, %.0f s, %.0f positions/s\n",
+             epoch, m->quantised ? " (rounded weights)" : "", last_loss, vl, secs,
+             double(train.size()) / secs);
+    fflush(stdout);
+  }
+  return last_loss;
+}
+
+namespace {
+
+void put32(std::vector<uint8_t> *out, uint32_t v) {
+  for (int i = 0; i < 4; i++) out->push_back(uint8_t(v >> (8 * i)));
+}
+void put16(std::vector<uint8_t> *out, int v) {
+  out->push_back(uint8_t(v));
+  out->push_back(uint8_t(unsigned(v) >> 8));
+}
+uint32_t fnv1a(const uint8_t *p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+int32_t get32(const std::vector<uint8_t> &f, size_t at) {
+  return int32_t(uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 |
+                 uint32_t(f[at + 3]) << 24);
+}
+int get16(const std::vector<uint8_t> &f, size_t at) { return int16_t(uint16_t(f[at] | f[at + 1] << 8)); }
+
+}  // namespace
+
+std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
+  const int h = m.hidden, n = m.buckets;
+  auto q = [](float x, double scale) { return long(std::nearbyint(double(x) * scale)); };
+  std::vector<uint8_t> out = {'Q', 'F', 'N', 'N'};
+  for (uint32_t v : {1u, 1u, uint32_t(h), uint32_t(n), 1u, uint32_t(TRAIN_QA), uint32_t(TRAIN_QB),
+                     uint32_t(TRAIN_SCALE)})
+    put32(&out, v);
+  for (int i = 0; i < h; i++) {
+    long top = std::labs(q(m.ft_bias[size_t(i)], TRAIN_QA)), most = 0;
+    for (int f = 0; f < TRAIN_INPUTS; f++)
+      most = std::max(most, std::labs(q(m.ft_weight[size_t(f) * size_t(h) + size_t(i)], TRAIN_QA)));
+    if (top + 32 * most > 32767) {
+      *error = "accumulator " + std::to_string(i) + " may overflow";
+      return {};
+    }
+  }
+  for (float x : m.ft_weight) put16(&out, int(q(x, TRAIN_QA)));
+  for (float x : m.ft_bias) put16(&out, int(q(x, TRAIN_QA)));
+  for (int b = 0; b < n; b++) {
+    long sum = 0;
+    for (int i = 0; i < 2 * h; i++) {
+      const long w = q(m.out_weight[size_t(b) * size_t(2 * h) + size_t(i)], TRAIN_QB);
+      if (std::labs(w) > 127) {
+        *error = "output weight beyond 127";
+        return {};
+      }
+      sum += std::labs(w);
+      put16(&out, int(w));
+    }
+    if (double(sum) * TRAIN_QA * TRAIN_QA >= 2147483648.0) {
+      *error = "the output sum of bucket " + std::to_string(b) + " may overflow";
+      return {};
+    }
+  }
+  for (float x : m.out_bias) put32(&out, uint32_t(int32_t(q(x, double(TRAIN_QA) * TRAIN_QB))));
+  put32(&out, fnv1a(out.data(), out.size()));
+  return out;
+}
+
+int file_evaluate(const std::vector<uint8_t> &f, const TrainInputs &in) {
+  const int h = get32(f, 12), n = get32(f, 16), act = get32(f, 20);
+  const int qa = get32(f, 24), qb = get32(f, 28), scale = get32(f, 32);
+  const size_t ftw = 36, ftb = ftw + size_t(2 * TRAIN_INPUTS * h), ow = ftb + size_t(2 * h);
+  const size_t ob = ow + size_t(4 * n * h);
+  const int bucket = std::min((in.count - 2) * n / 31, n - 1);
+  int32_t sum = 0;
+  for (int i = 0; i < h; i++) {
+    int acc[2] = {get16(f, ftb + size_t(2 * i)), get16(f, ftb + size_t(2 * i))};
+    for (int j = 0; j < in.count; j++) {
+      acc[0] += get16(f, ftw + 2 * (size_t(in.us[j]) * size_t(h) + size_t(i)));
+      acc[1] += get16(f, ftw + 2 * (size_t(in.them[j]) * size_t(h) + size_t(i)));
+    }
+    for (int v = 0; v < 2; v++) {
+      int a = std::clamp(acc[v], 0, qa);
+      if (act == 1) a *= a;
+      sum += a * get16(f, ow + 2 * (size_t(bucket) * size_t(2 * h) + size_t(v * h + i)));
+    }
+  }
+  const int64_t raw = (act == 1 ? sum / qa : sum) + get32(f, ob + size_t(4 * bucket));
+  return int(raw * scale / (int64_t(qa) * qb));
+}

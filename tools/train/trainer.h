@@ -1,0 +1,85 @@
+// The trainer of the network (docs/network.md) on the generator's records
+// (tools/datagen/record.h): a float model of the file's architecture with
+// the squared clipped activation, trained by Adam on several threads, then
+// rounded to the file's integers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datagen/record.h"
+
+// The file's integer scales: accumulators times QA, output weights times QB,
+// centipawns = SCALE * output.
+constexpr int TRAIN_QA = 255, TRAIN_QB = 256, TRAIN_SCALE = 400;
+constexpr int TRAIN_INPUTS = 768;
+
+struct TrainSettings {
+  int hidden = 256, buckets = 8;
+  int epochs = 10;
+  int quantised_epochs = 1;  // the last epochs train through the rounding to the file's integers
+  int batch = 16384;
+  double lr = 1e-3;          // Adam's step at the start, falling on a cosine to 1/50 of it
+  double score_weight = 0.75;  // the target's share of the search score, the rest the result
+  int threads = 8;
+  uint64_t seed = 1;
+  bool verbose = true;       // a line per epoch on standard output
+};
+
+// A position's inputs: the feature indices of the side to move's view and of
+// the other side's, its bucket, its score and result for the side to move.
+struct TrainInputs {
+  uint16_t us[32], them[32];
+  int count = 0;  // features per view: the number of pieces
+  int bucket = 0;
+  float score = 0, result = 0;  // centipawns; 1 won, 0.5 drawn, 0 lost
+};
+
+// The inputs of a valid record (read_record) for a network of `buckets`
+// output buckets. View v sees a piece of colour c and kind k on square s as
+// feature (c == v ? 0 : 384) + 64 k + (v == 0 ? s : s ^ 56).
+TrainInputs record_inputs(const DataRecord &r, int buckets);
+
+// The float model, laid out as the file: ft_weight[768][H], ft_bias[H],
+// out_weight[N][2H] (side to move, then the other side), out_bias[N].
+struct TrainModel {
+  int hidden = 0, buckets = 0;
+  std::vector<float> ft_weight, ft_bias, out_weight, out_bias;
+  // While set, evaluate() (and training) use the weights rounded to the
+  // file's integers, the gradient passing through the rounding unchanged.
+  bool quantised = false;
+  std::vector<float> q_ft_weight, q_ft_bias, q_out_weight, q_out_bias;
+
+  // A model of the sizes with its starting weights from the seed.
+  void init(int h, int n, uint64_t seed);
+  // Refreshes the rounded copies (for quantised evaluation and training).
+  void round_copies();
+  // Centipawns for the side to move, as a double.
+  double evaluate(const TrainInputs &in) const;
+};
+
+// The sigmoid scale K that makes 1 / (1 + exp(-score / K)) the best
+// predictor of the results (least cross-entropy), on a grid over 50..2000.
+double fit_sigmoid_scale(const std::vector<DataRecord> &positions);
+
+// The loss of the model over the positions: mean squared difference of
+// sigmoid(evaluation / K) and the mixed target.
+double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions, double k,
+                  double score_weight, int threads);
+
+// Trains m on train (reporting the validation loss after each epoch in
+// val_loss, when not null) and returns the training loss of the last epoch.
+double train_model(TrainModel *m, const std::vector<DataRecord> &train,
+                   const std::vector<DataRecord> &val, double k, const TrainSettings &s,
+                   std::vector<double> *val_loss);
+
+// The network file of the model, its weights rounded to the integers; an
+// empty vector, with *error saying which, when a bound of the loader is
+// broken.
+std::vector<uint8_t> network_file(const TrainModel &m, std::string *error);
+
+// The centipawns the engine's integer inference gives from a network file's
+// bytes (as network_file writes them) for a position: the reference the
+// trainer checks its rounding with.
+int file_evaluate(const std::vector<uint8_t> &file, const TrainInputs &in);
