@@ -1,5 +1,5 @@
 // The trainer: a tiny data set trains and lowers its loss, and the file it
-// writes gives the trained model's values within 3 cp.
+// writes loads in the engine and gives the trained model's values within 3 cp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "datagen/game.h"
 #include "eval/eval.h"
+#include "eval/nnue_file.h"
 #include "train/trainer.h"
 
 namespace {
@@ -69,28 +70,31 @@ TEST(Trainer, FileGivesTheModelsValues) {
   const std::vector<uint8_t> file = network_file(m, &error);
   ASSERT_FALSE(file.empty()) << error;
   EXPECT_EQ(file.size(), size_t(36 + 2 * 768 * 64 + 2 * 64 + 4 * 8 * 64 + 4 * 8 + 4));
+  std::string why;
+  const std::unique_ptr<NnueNet> net = nnue_parse(file.data(), file.size(), &why);
+  ASSERT_TRUE(net) << why;
   m.round_copies();
   m.quantised = true;
   int within = 0;
-  for (const DataRecord &r : data) {
-    const TrainInputs in = record_inputs(r, s.buckets);
-    within += std::fabs(file_evaluate(file, in) - m.evaluate(in)) <= 3;
-  }
+  for (const DataRecord &r : data)
+    within += std::fabs(engine_evaluate(*net, r) - m.evaluate(record_inputs(r, s.buckets))) <= 3;
   EXPECT_GE(within, int(0.99 * double(data.size())));
 }
 
 TEST(Trainer, WeightsBeyondTheFilesBoundsAreRefused) {
   TrainModel m;
   m.init(32, 1, 1);
-  m.ft_bias[5] = 100;  // 25500 + 32 times the largest weight of input 5
-  m.ft_weight[5] = 1;
   std::string error;
+  EXPECT_FALSE(network_file(m, &error).empty()) << error;
+  m.ft_bias[5] = 100;  // 25500 + 32 times the largest weight of accumulator 5
+  m.ft_weight[5] = 1;
   EXPECT_TRUE(network_file(m, &error).empty());
-  EXPECT_NE(error.find("accumulator 5"), std::string::npos) << error;
+  EXPECT_FALSE(error.empty());
   m.init(32, 1, 1);
   m.out_weight[0] = 0.6f;  // 154 once times 256
+  error.clear();
   EXPECT_TRUE(network_file(m, &error).empty());
-  EXPECT_NE(error.find("output weight"), std::string::npos) << error;
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

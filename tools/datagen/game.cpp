@@ -9,6 +9,8 @@
 #include "../selfplay/rules.h"
 #include "search/control.h"
 #include "search/id.h"
+#include "search/main_search.h"
+#include "search/request.h"
 #include "search/tb_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -16,7 +18,6 @@
 
 bool init_data_search(int hash_mb) {
   Control.verbose = false;
-  Control.report = nullptr;
   set_threads(1);
   return tt_alloc(uint64_t(hash_mb) << 20);
 }
@@ -50,7 +51,8 @@ DataGame play_data_game(int index, const DataGameSettings &s) {
   // Records keep White's result until the game is over.
   std::vector<int> record_turn;
   std::unordered_set<uint64_t> recorded;
-  const SearchLimits limits{0, 0};
+  SearchRequest request;
+  request.nodes = s.nodes;
   int win_run = 0, win_side = 0, draw_run = 0;
   bool first = true;
   for (;;) {
@@ -63,9 +65,9 @@ DataGame play_data_game(int index, const DataGameSettings &s) {
       break;
     }
     keep_stack_room(b, MAX_PLY + 2);
-    const move best = think(b, &limits, s.nodes, 0);
-    const SearchWorker *w = main_worker();
-    const int score = w->line_count > 0 ? w->lines[0].score : 0;
+    const move best = think(b, request);
+    const MainSearch &main = main_search();
+    const int score = main.line_count > 0 ? main.lines[0].score : 0;
     if (first && std::abs(score) > s.opening_limit) {
       g.dropped = true;
       break;

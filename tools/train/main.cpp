@@ -7,8 +7,9 @@
 //
 // A directory stands for its shard-*.bin files. The last share F of each
 // file's records (whole games, but for the one at the edge) is kept for
-// validation. After training it reads the file back and checks the integer
-// inference against the float model on every validation position.
+// validation. After training it loads the file as the engine does and checks
+// the engine's evaluation against the float model on every validation
+// position.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -17,10 +18,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "eval/eval.h"
 #include "trainer.h"
 
 namespace {
@@ -103,6 +106,7 @@ int main(int argc, char **argv) {
           stderr);
     return 2;
   }
+  init_tables();
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&]() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -150,23 +154,27 @@ int main(int argc, char **argv) {
   const uint32_t sum = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
                        uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
   printf("wrote %s: %zu bytes, checksum %08x\n", out.c_str(), file.size(), sum);
-  // The model as trained (through the rounding in its last epochs), and its
-  // float weights without the rounding, against the file's integers.
+  // The file as the engine loads and evaluates it, against the model as
+  // trained (through the rounding in its last epochs) and against its float
+  // weights without the rounding.
+  std::string why;
+  const std::unique_ptr<NnueNet> net = nnue_parse(file.data(), file.size(), &why);
+  std::vector<int> engine(val.size());
+  for (size_t i = 0; i < val.size(); i++) engine[i] = engine_evaluate(*net, val[i]);
   bool ok = true;
   for (bool rounded : {true, false}) {
     m.quantised = rounded;
     if (rounded) m.round_copies();
     size_t within = 0;
     double largest = 0;
-    for (const DataRecord &r : val) {
-      const TrainInputs in = record_inputs(r, s.buckets);
-      const double d = std::fabs(file_evaluate(file, in) - m.evaluate(in));
+    for (size_t i = 0; i < val.size(); i++) {
+      const double d = std::fabs(engine[i] - m.evaluate(record_inputs(val[i], s.buckets)));
       within += d <= 3;
       largest = std::max(largest, d);
     }
     const double share = double(within) / double(val.size());
-    printf("file against the float model%s on %zu validation positions: %.2f%% within 3 cp, largest "
-           "difference %.1f cp\n",
+    printf("the engine's evaluation against the float model%s on %zu validation positions: %.2f%% "
+           "within 3 cp, largest difference %.1f cp\n",
            rounded ? " (rounded weights)" : " (float weights)", val.size(), 100 * share, largest);
     if (rounded == (s.quantised_epochs > 0)) ok = share >= 0.99;
   }

@@ -8,6 +8,9 @@
 #include <random>
 #include <thread>
 
+#include "eval/nnue.h"
+#include "support/nnue_writer.h"
+
 TrainInputs record_inputs(const DataRecord &r, int buckets) {
   TrainInputs in;
   int piece_at[64], turn = 0;
@@ -158,21 +161,33 @@ double TrainModel::evaluate(const TrainInputs &in) const {
 }
 
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions) {
-  // A million positions spread over the set say as much as all of them.
-  const size_t step = std::max<size_t>(1, positions.size() / 1000000);
-  double best_k = 400, best = 1e30;
-  for (int i = 0; i <= 400; i++) {
-    const double k = 50 * std::pow(40.0, i / 400.0);
-    double loss = 0;
+  // Two hundred thousand positions spread over the set say as much as all.
+  const size_t step = std::max<size_t>(1, positions.size() / 200000);
+  auto loss = [&](double k) {
+    double sum = 0;
     size_t n = 0;
     for (size_t j = 0; j < positions.size(); j += step, n++) {
       const double r = (positions[j].result + 1) / 2.0;
       const double p = std::clamp(1 / (1 + std::exp(-positions[j].score / k)), 1e-9, 1 - 1e-9);
-      loss -= r * std::log(p) + (1 - r) * std::log(1 - p);
+      sum -= r * std::log(p) + (1 - r) * std::log(1 - p);
     }
-    if (n && loss / double(n) < best) best = loss / double(n), best_k = k;
+    return n ? sum / double(n) : 0;
+  };
+  // Golden-section search on log K over 50..2000: the loss has one minimum.
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double lo = std::log(50.0), hi = std::log(2000.0);
+  double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+  double fa = loss(std::exp(a)), fb = loss(std::exp(b));
+  while (hi - lo > 1e-3) {
+    if (fa < fb) {
+      hi = b, b = a, fb = fa;
+      a = hi - g * (hi - lo), fa = loss(std::exp(a));
+    } else {
+      lo = a, a = b, fa = fb;
+      b = lo + g * (hi - lo), fb = loss(std::exp(b));
+    }
   }
-  return best_k;
+  return std::exp((lo + hi) / 2);
 }
 
 double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions, double k,
@@ -283,86 +298,33 @@ double train_model(TrainModel *m, const std::vector<DataRecord> &train,
   return last_loss;
 }
 
-namespace {
-
-void put32(std::vector<uint8_t> *out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out->push_back(uint8_t(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t> *out, int v) {
-  out->push_back(uint8_t(v));
-  out->push_back(uint8_t(unsigned(v) >> 8));
-}
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 16777619u;
-  return h;
-}
-int32_t get32(const std::vector<uint8_t> &f, size_t at) {
-  return int32_t(uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 |
-                 uint32_t(f[at + 3]) << 24);
-}
-int get16(const std::vector<uint8_t> &f, size_t at) { return int16_t(uint16_t(f[at] | f[at + 1] << 8)); }
-
-}  // namespace
-
 std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
-  const int h = m.hidden, n = m.buckets;
-  auto q = [](float x, double scale) { return long(std::nearbyint(double(x) * scale)); };
-  std::vector<uint8_t> out = {'Q', 'F', 'N', 'N'};
-  for (uint32_t v : {1u, 1u, uint32_t(h), uint32_t(n), 1u, uint32_t(TRAIN_QA), uint32_t(TRAIN_QB),
-                     uint32_t(TRAIN_SCALE)})
-    put32(&out, v);
-  for (int i = 0; i < h; i++) {
-    long top = std::labs(q(m.ft_bias[size_t(i)], TRAIN_QA)), most = 0;
-    for (int f = 0; f < TRAIN_INPUTS; f++)
-      most = std::max(most, std::labs(q(m.ft_weight[size_t(f) * size_t(h) + size_t(i)], TRAIN_QA)));
-    if (top + 32 * most > 32767) {
-      *error = "accumulator " + std::to_string(i) + " may overflow";
-      return {};
-    }
-  }
-  for (float x : m.ft_weight) put16(&out, int(q(x, TRAIN_QA)));
-  for (float x : m.ft_bias) put16(&out, int(q(x, TRAIN_QA)));
-  for (int b = 0; b < n; b++) {
-    long sum = 0;
-    for (int i = 0; i < 2 * h; i++) {
-      const long w = q(m.out_weight[size_t(b) * size_t(2 * h) + size_t(i)], TRAIN_QB);
-      if (std::labs(w) > 127) {
-        *error = "output weight beyond 127";
-        return {};
-      }
-      sum += std::labs(w);
-      put16(&out, int(w));
-    }
-    if (double(sum) * TRAIN_QA * TRAIN_QA >= 2147483648.0) {
-      *error = "the output sum of bucket " + std::to_string(b) + " may overflow";
-      return {};
-    }
-  }
-  for (float x : m.out_bias) put32(&out, uint32_t(int32_t(q(x, double(TRAIN_QA) * TRAIN_QB))));
-  put32(&out, fnv1a(out.data(), out.size()));
-  return out;
+  qf_test::NetSpec n;
+  n.hidden = m.hidden;
+  n.buckets = m.buckets;
+  n.activation = NNUE_SQUARED;
+  n.qa = TRAIN_QA;
+  n.qb = TRAIN_QB;
+  n.scale = TRAIN_SCALE;
+  // Saturated to the types: a value beyond them breaks a bound anyway, and
+  // the loader says which.
+  auto q16 = [](float x, double scale) {
+    return int16_t(std::clamp(std::nearbyint(double(x) * scale), -32768.0, 32767.0));
+  };
+  for (float x : m.ft_weight) n.ft_weight.push_back(q16(x, TRAIN_QA));
+  for (float x : m.ft_bias) n.ft_bias.push_back(q16(x, TRAIN_QA));
+  for (float x : m.out_weight) n.out_weight.push_back(q16(x, TRAIN_QB));
+  for (float x : m.out_bias)
+    n.out_bias.push_back(int32_t(std::clamp(std::nearbyint(double(x) * TRAIN_QA * TRAIN_QB), -2147483648.0, 2147483647.0)));
+  std::vector<uint8_t> file = qf_test::net_bytes(n);
+  if (!nnue_parse(file.data(), file.size(), error)) return {};
+  return file;
 }
 
-int file_evaluate(const std::vector<uint8_t> &f, const TrainInputs &in) {
-  const int h = get32(f, 12), n = get32(f, 16), act = get32(f, 20);
-  const int qa = get32(f, 24), qb = get32(f, 28), scale = get32(f, 32);
-  const size_t ftw = 36, ftb = ftw + size_t(2 * TRAIN_INPUTS * h), ow = ftb + size_t(2 * h);
-  const size_t ob = ow + size_t(4 * n * h);
-  const int bucket = std::min((in.count - 2) * n / 31, n - 1);
-  int32_t sum = 0;
-  for (int i = 0; i < h; i++) {
-    int acc[2] = {get16(f, ftb + size_t(2 * i)), get16(f, ftb + size_t(2 * i))};
-    for (int j = 0; j < in.count; j++) {
-      acc[0] += get16(f, ftw + 2 * (size_t(in.us[j]) * size_t(h) + size_t(i)));
-      acc[1] += get16(f, ftw + 2 * (size_t(in.them[j]) * size_t(h) + size_t(i)));
-    }
-    for (int v = 0; v < 2; v++) {
-      int a = std::clamp(acc[v], 0, qa);
-      if (act == 1) a *= a;
-      sum += a * get16(f, ow + 2 * (size_t(bucket) * size_t(2 * h) + size_t(v * h + i)));
-    }
-  }
-  const int64_t raw = (act == 1 ? sum / qa : sum) + get32(f, ob + size_t(4 * bucket));
-  return int(raw * scale / (int64_t(qa) * qb));
+int engine_evaluate(const NnueNet &net, const DataRecord &r) {
+  static Board board;  // large: kept out of the stack
+  static NnueStack stack;
+  const std::string fen = record_fen(r);
+  if (!load_fen(&board, fen.c_str())) return 0;
+  return nnue_evaluate(&stack, &board, net);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datagen/record.h"
+#include "eval/nnue_file.h"
 
 // The file's integer scales: accumulators times QA, output weights times QB,
 // centipawns = SCALE * output.
@@ -60,7 +61,7 @@ struct TrainModel {
 };
 
 // The sigmoid scale K that makes 1 / (1 + exp(-score / K)) the best
-// predictor of the results (least cross-entropy), on a grid over 50..2000.
+// predictor of the results (least cross-entropy), searched over 50..2000.
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions);
 
 // The loss of the model over the positions: mean squared difference of
@@ -74,12 +75,12 @@ double train_model(TrainModel *m, const std::vector<DataRecord> &train,
                    const std::vector<DataRecord> &val, double k, const TrainSettings &s,
                    std::vector<double> *val_loss);
 
-// The network file of the model, its weights rounded to the integers; an
-// empty vector, with *error saying which, when a bound of the loader is
-// broken.
+// The network file of the model, its weights rounded to the integers
+// (written by the tests' network writer), once the engine's loader has
+// accepted it; an empty vector, with the loader's reason in *error, when it
+// refuses it (a bound of the format broken).
 std::vector<uint8_t> network_file(const TrainModel &m, std::string *error);
 
-// The centipawns the engine's integer inference gives from a network file's
-// bytes (as network_file writes them) for a position: the reference the
-// trainer checks its rounding with.
-int file_evaluate(const std::vector<uint8_t> &file, const TrainInputs &in);
+// The centipawns the engine's network evaluation gives with the network net
+// for the record's position (set up from its FEN).
+int engine_evaluate(const NnueNet &net, const DataRecord &r);
