@@ -13,6 +13,7 @@
 #include "tablebase/tables.h"
 #include "search/control.h"
 #include "search/tb_search.h"
+#include "search/skill.h"
 #include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -40,54 +41,101 @@ void on_elo(const char *);
 void on_use_nnue(const char *) { nnue_use(option_get_bool("Use NNUE")); }
 void on_eval_file(const char *);
 
+// The decimal text of a number known when the program is built: the
+// default of an option whose number another layer defines.
+template <int N>
+struct DecimalText {
+  char text[12] = {};
+  constexpr DecimalText() {
+    char digits[12] = {};
+    int n = 0;
+    for (long v = N < 0 ? -long(N) : long(N); n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+    int at = 0;
+    if (N < 0) text[at++] = '-';
+    while (n > 0) text[at++] = digits[--n];
+  }
+};
+template <int N>
+constexpr DecimalText<N> Decimal;
+
 }  // namespace
 
-OptionRecord Option[] = {
-    {"Hash", "32", "spin", "min 1 max 8192", true, on_hash},
-    {"Threads", "1", "spin", "min 1 max " QF_MAX_THREADS_TEXT, true, on_threads},
-    {"Verbose", "true", "check", nullptr, false, on_verbose},
-    {"AutoClearHash", "false", "check", nullptr, false, on_auto_clear},
-    {"TimeBuffer", "100", "spin", "min 0 max 5000", false, on_time_buffer},
-    {"Ponder", "false", "check", nullptr, false, on_ponder},
-    {"MultiPV", "1", "spin", "min 1 max 256", false, on_multipv},
-    {"Skill Level", "20", "spin", "min 0 max 20", false, on_skill},
-    {"Clear Hash", "", "button", nullptr, true, on_clear_hash},
-    {"UCI_Chess960", "false", "check", nullptr, true, on_chess960},
+// Spins list their range; "check", "string" and "button" records have none.
+extern constexpr OptionRecord Option[] = {
+    {"Hash", "32", "spin", HASH_MIN_MB, HASH_MAX_MB, false, true, on_hash},
+    {"Threads", "1", "spin", 1, MAX_THREADS, false, true, on_threads},
+    {"Verbose", "true", "check", 0, 0, false, false, on_verbose},
+    {"AutoClearHash", "false", "check", 0, 0, false, false, on_auto_clear},
+    {"TimeBuffer", "100", "spin", 0, 5000, false, false, on_time_buffer},
+    {"Ponder", "false", "check", 0, 0, false, false, on_ponder},
+    {"MultiPV", "1", "spin", 1, MAX_ROOT_MOVES, true, false, on_multipv},
+    {"Skill Level", Decimal<SKILL_MAX>.text, "spin", 0, SKILL_MAX, true, false, on_skill},
+    {"Clear Hash", "", "button", 0, 0, false, true, on_clear_hash},
+    {"UCI_Chess960", "false", "check", 0, 0, false, true, on_chess960},
     // What a search reports is fixed as it starts: a change waits for "bestmove".
-    {"UCI_AnalyseMode", "false", "check", nullptr, true, on_analyse},
-    {"SyzygyPath", "<empty>", "string", nullptr, true, on_syzygy_path},
-    {"SyzygyProbeDepth", "1", "spin", "min 1 max 100", true, on_syzygy_depth},
-    {"Syzygy50MoveRule", "true", "check", nullptr, true, on_syzygy_rule},
-    {"SyzygyProbeLimit", "7", "spin", "min 0 max 7", true, on_syzygy_limit},
-    {"UCI_ShowWDL", "false", "check", nullptr, true, on_show_wdl},
-    {"UCI_LimitStrength", "false", "check", nullptr, false, on_limit_strength},
-    {"UCI_Elo", ELO_MIN_TEXT, "spin", "min " ELO_MIN_TEXT " max " ELO_MAX_TEXT, false, on_elo},
+    {"UCI_AnalyseMode", "false", "check", 0, 0, false, true, on_analyse},
+    {"SyzygyPath", "<empty>", "string", 0, 0, false, true, on_syzygy_path},
+    {"SyzygyProbeDepth", "1", "spin", 1, 100, true, true, on_syzygy_depth},
+    {"Syzygy50MoveRule", "true", "check", 0, 0, false, true, on_syzygy_rule},
+    {"SyzygyProbeLimit", "7", "spin", 0, 7, true, true, on_syzygy_limit},
+    {"UCI_ShowWDL", "false", "check", 0, 0, false, true, on_show_wdl},
+    {"UCI_LimitStrength", "false", "check", 0, 0, false, false, on_limit_strength},
+    {"UCI_Elo", Decimal<ELO_MIN>.text, "spin", ELO_MIN, ELO_MAX, true, false, on_elo},
     // The evaluation the search uses: a change waits for "bestmove".
-    {"Use NNUE", "false", "check", nullptr, true, on_use_nnue},
-    {"EvalFile", "<empty>", "string", nullptr, true, on_eval_file},
-    {nullptr, nullptr, nullptr, nullptr, false, nullptr},
+    {"Use NNUE", "false", "check", 0, 0, false, true, on_use_nnue},
+    {"EvalFile", "<empty>", "string", 0, 0, false, true, on_eval_file},
+    {nullptr, nullptr, nullptr, 0, 0, false, false, nullptr},
 };
-
-bool AutoClearHash = false;
-int TimeBuffer = 100;
-bool Ponder = false;
-int MultiPV = 1;
-int SkillLevel = 20;
-bool Chess960 = false;
-bool AnalyseMode = false;
-bool ShowWDL = false;
-bool LimitStrength = false;
-int Elo = ELO_MIN;
 
 namespace {
 
-// The option's integer brought into lo..hi; the stored text becomes that
-// number, so that "uci" lists the value in use.
-int clamped_option(const char *name, int lo, int hi) {
-  int v = std::clamp(option_get_int(name), lo, hi);
-  option_set(name, std::to_string(v).c_str());
-  return v;
+constexpr bool same_text(const char *a, const char *b) {
+  while (*a && *a == *b) a++, b++;
+  return *a == *b;
 }
+
+// The record of a name, for the defaults below: a name the table lacks
+// stops the build.
+consteval const OptionRecord &record_of(const char *name) {
+  for (const OptionRecord *o = Option; o->name; o++)
+    if (same_text(o->name, name)) return *o;
+  throw "no option of that name";
+}
+
+// An option's default read as option_get_int and option_get_bool read its
+// value (the defaults are plain numbers and words).
+consteval int default_int(const char *name) {
+  const char *t = record_of(name).default_value;
+  const bool negative = *t == '-';
+  int v = 0;
+  for (t += negative; *t >= '0' && *t <= '9'; t++) v = v * 10 + (*t - '0');
+  return negative ? -v : v;
+}
+consteval bool default_bool(const char *name) {
+  const char *t = record_of(name).default_value;
+  return same_text(t, "true") || same_text(t, "yes") || same_text(t, "1");
+}
+
+// The settings the search layer keeps start from the same defaults.
+static_assert(SearchControl{}.verbose == default_bool("Verbose"));
+static_assert(TbSettings{}.probe_depth == default_int("SyzygyProbeDepth"));
+static_assert(TbSettings{}.rule50 == default_bool("Syzygy50MoveRule"));
+static_assert(TbSettings{}.probe_limit == default_int("SyzygyProbeLimit"));
+
+}  // namespace
+
+constinit bool AutoClearHash = default_bool("AutoClearHash");
+constinit int TimeBuffer = default_int("TimeBuffer");
+constinit bool Ponder = default_bool("Ponder");
+constinit int MultiPV = default_int("MultiPV");
+constinit int SkillLevel = default_int("Skill Level");
+constinit bool Chess960 = default_bool("UCI_Chess960");
+constinit bool AnalyseMode = default_bool("UCI_AnalyseMode");
+constinit bool ShowWDL = default_bool("UCI_ShowWDL");
+constinit bool LimitStrength = default_bool("UCI_LimitStrength");
+constinit int Elo = default_int("UCI_Elo");
+
+namespace {
 
 // Opens the tables of the folders named (says what it found), closes them
 // for an empty value or "<empty>".
@@ -95,15 +143,15 @@ void on_syzygy_path(const char *) {
   tb_open(option_get_string("SyzygyPath"));
   tb_settings_changed();
 }
-void on_syzygy_depth(const char *) { TbUse.probe_depth = clamped_option("SyzygyProbeDepth", 1, 100); }
+void on_syzygy_depth(const char *) { TbUse.probe_depth = option_get_int("SyzygyProbeDepth"); }
 void on_syzygy_limit(const char *) {
-  TbUse.probe_limit = clamped_option("SyzygyProbeLimit", 0, 7);
+  TbUse.probe_limit = option_get_int("SyzygyProbeLimit");
   tb_settings_changed();
 }
 
-void on_multipv(const char *) { MultiPV = clamped_option("MultiPV", 1, 256); }
-void on_skill(const char *) { SkillLevel = clamped_option("Skill Level", 0, 20); }
-void on_elo(const char *) { Elo = clamped_option("UCI_Elo", ELO_MIN, ELO_MAX); }
+void on_multipv(const char *) { MultiPV = option_get_int("MultiPV"); }
+void on_skill(const char *) { SkillLevel = option_get_int("Skill Level"); }
+void on_elo(const char *) { Elo = option_get_int("UCI_Elo"); }
 
 // Loads the file named ("<empty>" or nothing: the built-in network). A file
 // that cannot be used is named in a message and the option keeps the value
@@ -145,29 +193,29 @@ void string_set(char **slot, const char *text) {
   *slot = copy;
 }
 
-OptionRecord *option_find(const char *name) {
-  for (OptionRecord *o = Option; o->name; o++)
+const OptionRecord *option_find(const char *name) {
+  for (const OptionRecord *o = Option; o->name; o++)
     if (strcmp(o->name, name) == 0) return o;
   return nullptr;
 }
 
 bool option_set(const char *name, const char *value) {
-  OptionRecord *o = option_find(name);
+  const OptionRecord *o = option_find(name);
   if (!o) return false;
   string_set(&o->value, value);
   return true;
 }
 
 void option_init() {
-  for (OptionRecord *o = Option; o->name; o++) option_set(o->name, o->default_value);
+  for (const OptionRecord *o = Option; o->name; o++) option_set(o->name, o->default_value);
 }
 
 void option_list() {
   for (const OptionRecord *o = Option; o->name; o++) {
     if (strcmp(o->type, "button") == 0)
       my_send("option name %s type button\n", o->name);
-    else if (o->range)
-      my_send("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
+    else if (strcmp(o->type, "spin") == 0)
+      my_send("option name %s type %s default %s min %d max %d\n", o->name, o->type, o->value, o->min, o->max);
     else
       my_send("option name %s type %s default %s\n", o->name, o->type, o->value);
   }
@@ -188,10 +236,7 @@ bool option_get_bool(const char *name) {
   return strcmp(v, "true") == 0 || strcmp(v, "yes") == 0 || strcmp(v, "1") == 0;
 }
 
-int hash_megabytes() {
-  int mb = option_get_int("Hash");
-  return mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb;
-}
+int hash_megabytes() { return std::clamp(option_get_int("Hash"), HASH_MIN_MB, HASH_MAX_MB); }
 
 // The size that could not be had last time: "go" then keeps the smaller
 // table without asking again (and without repeating the message).
@@ -250,10 +295,12 @@ void on_hash(const char *value) {
 }
 
 // As for Hash: a count outside the range is brought into it and said so.
+// In the browser the range can end below the listed one, at the workers
+// started with the engine.
 void on_threads(const char *value) {
   int n = option_get_int("Threads");
   const int most = thread_limit();
-  int used = n < 1 ? 1 : n > most ? most : n;
+  int used = std::clamp(n, 1, most);
   if (used != n)
     my_send("setoption(): Threads value \"%s\" is outside 1..%d, using %d\n", value, most, used);
   option_set("Threads", std::to_string(used).c_str());
@@ -272,5 +319,8 @@ void cmd_setoption(const char *args) {
   char *name, *value;
   if (!setoption_parse(line.data(), &name, &value)) return;
   if (!option_set(name, value)) return;
-  option_find(name)->on_change(value);
+  const OptionRecord *o = option_find(name);
+  // The stored text becomes the number in use, so that "uci" lists it.
+  if (o->clamped) option_set(name, std::to_string(std::clamp(option_get_int(name), o->min, o->max)).c_str());
+  o->on_change(value);
 }

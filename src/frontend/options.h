@@ -5,38 +5,42 @@
 #include <cstdint>
 #include <string>
 
-// One setting. value is a heap copy owned by the table, null until
-// option_init; range is written after the value in the listing, or null.
-// on_change refreshes what the setting drives once "setoption" has stored
-// a value (given the text as it came); waits: during a search "setoption"
-// of this one waits for "bestmove", since it changes tables the search uses.
+// One setting. A spin's min and max are its range, written after the value
+// in the listing; clamped: "setoption" brings a value outside the range into
+// it and stores that number (otherwise any value is kept, or the handler
+// brings it in and says so: Hash, Threads). on_change refreshes what the
+// setting drives once "setoption" has stored a value (given the text as it
+// came); waits: during a search "setoption" of this one waits for
+// "bestmove", since it changes tables the search uses. value is a heap copy
+// owned by the table, null until option_init: the one field that changes,
+// so the table is otherwise a constant of the program.
 struct OptionRecord {
   const char *name;
   const char *default_value;
   const char *type;
-  const char *range;
+  int min, max;
+  bool clamped;
   bool waits;
   void (*on_change)(const char *value);
-  char *value = nullptr;
+  mutable char *value = nullptr;
 };
 
-// Hash, Threads, Verbose, AutoClearHash, TimeBuffer, Ponder, MultiPV, Skill
-// Level, Clear Hash, UCI_Chess960, UCI_AnalyseMode, SyzygyPath,
-// SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit, UCI_ShowWDL,
-// UCI_LimitStrength, UCI_Elo, Use NNUE, EvalFile, then a record whose name is null. A button ("Clear Hash") has no value to keep:
-// its value stays "" and its listing shows no default.
-extern OptionRecord Option[];
+// Every option in the order "uci" lists them (options.cpp), then a record
+// whose name is null. A button ("Clear Hash") has no value to keep: its
+// value stays "" and its listing shows no default.
+extern const OptionRecord Option[];
 
+// The globals that mirror options start from the table's defaults.
 extern bool AutoClearHash;  // "ucinewgame" empties the hash table
 extern int TimeBuffer;      // milliseconds kept in reserve by "go"
 extern bool Ponder;         // "bestmove" names the expected reply after "ponder"
-extern int MultiPV;         // root lines searched and reported, 1..256
-extern int SkillLevel;      // 0..20; 20 is full strength
+extern int MultiPV;         // root lines searched and reported
+extern int SkillLevel;      // SKILL_MAX is full strength
 extern bool Chess960;       // UCI_Chess960: positions set up, castling written, as in Chess960
 extern bool AnalyseMode;    // UCI_AnalyseMode: score lines carry every field and the search's own line
 extern bool ShowWDL;        // UCI_ShowWDL: score lines carry "wdl <w> <d> <l>"
 extern bool LimitStrength;  // UCI_LimitStrength: play at the strength UCI_Elo names
-extern int Elo;             // UCI_Elo, ELO_MIN..ELO_MAX
+extern int Elo;             // UCI_Elo
 
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 8192;
@@ -47,7 +51,7 @@ char *my_strdup(const char *text);
 void string_set(char **slot, const char *text);
 
 // The record named exactly name, or null.
-OptionRecord *option_find(const char *name);
+const OptionRecord *option_find(const char *name);
 // Stores a copy of value in the record named exactly name; false when there
 // is no such record (nothing is stored then).
 bool option_set(const char *name, const char *value);

@@ -17,6 +17,9 @@ Board B;
 
 namespace {
 
+// The engine's name and version, as "uci" and the banner give them.
+constexpr char EngineName[] = "Quillfeint 3.7.1";
+
 int Busy = 0;           // "go" or "perft" running: lines read now come from their poll
 bool PerftRunning = false;  // the board is in the middle of a perft count
 bool Quitting = false;  // "quit" or the end of input arrived during a search or a count
@@ -27,7 +30,7 @@ bool Released = false;  // "stop" arrived since the current "go" began
 std::deque<std::string> Deferred;
 
 bool do_uci(const char *) {
-  my_send("id name Quillfeint 3.7.1\n");
+  my_send("id name %s\n", EngineName);
   my_send("id author the Quillfeint developers\n");
   option_list();
   my_send("uciok\n");
@@ -191,8 +194,9 @@ bool run_command(const std::string &raw) {
 }
 
 void print_banner() {
-  my_send("\nQuillfeint 3.7.1 by the Quillfeint developers\n"
-          "UCI chess engine: type \"uci\" to begin, \"quit\" to leave.\n\n");
+  my_send("\n%s by the Quillfeint developers\n"
+          "UCI chess engine: type \"uci\" to begin, \"quit\" to leave.\n\n",
+          EngineName);
 }
 
 bool loop_step() {

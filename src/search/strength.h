@@ -11,8 +11,6 @@
 // measured full strength at 10 s + 0.1 s on that scale.
 constexpr int ELO_MIN = 1500;
 constexpr int ELO_MAX = 2150;
-#define ELO_MIN_TEXT "1500"
-#define ELO_MAX_TEXT "2150"
 
 // The node budget of one move at a rating (clamped into the range).
 uint64_t strength_nodes(int elo);

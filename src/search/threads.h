@@ -14,10 +14,8 @@ struct SearchWorker;
 
 // A WebAssembly build without thread support searches with one thread.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define QF_MAX_THREADS_TEXT "1"
 constexpr int MAX_THREADS = 1;
 #else
-#define QF_MAX_THREADS_TEXT "256"
 constexpr int MAX_THREADS = 256;
 #endif
 

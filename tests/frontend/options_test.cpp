@@ -241,6 +241,35 @@ TEST_F(OptionTest, MultiPVAndSkillLevelAreClamped) {
   }
 }
 
+// Every spin the table clamps keeps to the range "uci" lists for it: a
+// value past either end becomes that end, stored and listed.
+TEST_F(OptionTest, ClampedSpinsKeepToTheirListedRange) {
+  int clamped = 0;
+  for (const OptionRecord *o = Option; o->name; o++) {
+    if (!o->clamped) continue;
+    SCOPED_TRACE(o->name);
+    ASSERT_STREQ(o->type, "spin");
+    ASSERT_LT(o->min, o->max);
+    clamped++;
+    const std::string set = std::string("setoption name ") + o->name + " value ";
+    for (const auto &[given, kept] : {std::pair{o->min - 1, o->min}, std::pair{o->max + 1, o->max},
+                                      std::pair{o->min, o->min}, std::pair{o->max, o->max}}) {
+      run_command(set + std::to_string(given));
+      EXPECT_EQ(option_get_int(o->name), kept) << given;
+    }
+    ::testing::internal::CaptureStdout();
+    option_list();
+    const std::string listing = ::testing::internal::GetCapturedStdout();
+    const std::string line = std::string("option name ") + o->name + " type spin default " +
+                             std::to_string(o->max) + " min " + std::to_string(o->min) + " max " +
+                             std::to_string(o->max) + "\n";
+    EXPECT_NE(listing.find(line), std::string::npos) << listing;
+    run_command(set + o->default_value);
+    EXPECT_STREQ(option_get_string(o->name), o->default_value);
+  }
+  EXPECT_GT(clamped, 0);  // MultiPV and Skill Level at least
+}
+
 TEST_F(OptionTest, PonderFlag) {
   for (const char *v : {"true", "false"}) {
     run_command(std::string("setoption name Ponder value ") + v);
