@@ -23,6 +23,10 @@ class Answer : public qf_test::EngineTest {};
 const std::regex ScoreLine("info (multipv ([0-9]+) )?score (cp|mate) -?[0-9]+ depth ([0-9]+) nodes [0-9]+ "
                            "time [0-9]+ pv ?([a-h][1-8][a-h][1-8][nbrq]?)?.*");
 
+// In analysis mode: the depth, the line number, then the first move.
+const std::regex AnalysisLine("info depth ([0-9]+) seldepth [0-9]+ multipv ([0-9]+) score .* pv "
+                              "([a-h][1-8][a-h][1-8][nbrq]?).*");
+
 // What one search wrote up to its "bestmove".
 struct Reply {
   int score_lines = 0;
@@ -41,6 +45,12 @@ Reply read_answer(EngineProcess &e, std::vector<std::string> earlier = {}) {
   a.lines.insert(a.lines.end(), rest.begin(), rest.end());
   for (const std::string &l : a.lines) {
     std::smatch m;
+    if (std::regex_match(l, m, AnalysisLine)) {
+      a.score_lines++;
+      if (m[1] == "1") a.depth_one_lines++;
+      if (m[2] == "1") a.last_first_line = m[3];
+      continue;
+    }
     if (!std::regex_match(l, m, ScoreLine)) continue;
     a.score_lines++;
     if (m[4] == "1") a.depth_one_lines++;
@@ -157,6 +167,42 @@ TEST_F(Answer, CutMultiPVSearchesPlayTheLineTheyShowFirst) {
     // Every line of depth 1: each position has more legal moves than lines,
     // and searchmoves gives five.
     EXPECT_EQ(a.depth_one_lines, c.multipv) << dump(a);
+  }
+}
+
+// Below full strength a level plays one of the last whole depth's lines and
+// shows it as line 1 just before "bestmove", whatever the search was doing
+// when its budget ran out. A king and pawn ending scores every move alike, so
+// the level often plays another line than the best; analysis mode once showed
+// the table's line from the root there, which names the best move instead.
+// The choice is random: each case is stopped at several node counts.
+TEST_F(Answer, SkillLevelPlaysTheLineItShowsFirst) {
+  struct LevelCase {
+    int multipv;
+    const char *level;
+    bool analyse;
+    const char *position;
+  };
+  const char *const PawnEnding = "fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
+  const char *const RookEnding = "fen 8/8/8/8/8/2k5/8/K2R4 w - - 0 1 moves d1d7";
+  const LevelCase cases[] = {
+      {4, "19", true, PawnEnding},  {2, "17", true, PawnEnding},  {1, "10", true, PawnEnding},
+      {3, "5", true, RookEnding},   {4, "19", false, PawnEnding}, {2, "10", false, RookEnding},
+      {4, "0", true, PawnEnding},   {4, "20", true, PawnEnding},
+  };
+  e.send("setoption name Verbose value false");
+  for (const LevelCase &c : cases) {
+    e.send_lines({"setoption name MultiPV value " + std::to_string(c.multipv),
+                  std::string("setoption name Skill Level value ") + c.level,
+                  std::string("setoption name UCI_AnalyseMode value ") + (c.analyse ? "true" : "false")});
+    for (int nodes = 300; nodes <= 6000; nodes += 300) {
+      SCOPED_TRACE("MultiPV " + std::to_string(c.multipv) + ", Skill Level " + c.level +
+                   (c.analyse ? ", analysis mode, " : ", ") + c.position + ", go nodes " + std::to_string(nodes));
+      e.send_lines({"setoption name Clear Hash", std::string("position ") + c.position, "go nodes " + std::to_string(nodes)});
+      Reply a = read_answer(e);
+      ASSERT_GT(a.score_lines, 0) << dump(a);
+      EXPECT_EQ(a.bestmove, a.last_first_line) << dump(a);
+    }
   }
 }
 
