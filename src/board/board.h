@@ -167,6 +167,10 @@ int fen_clock_of(const char *fen);
 void play(Board *b, move m);
 void undo(Board *b);
 bool board_is_draw(const Board *b);
+// Whether the position stood on the board before, since the last capture or
+// pawn move, among the records the board holds (the game's moves and the
+// search's): the repetition part of board_is_draw.
+bool repeats_earlier(const Board *b);
 // Keeps room for a search above the game: when fewer than `room` records
 // would be left free above the current one, slides the most recent records
 // (at least the last 100 plies, all a draw rule can look at) to the bottom of

@@ -153,8 +153,15 @@ bool board_is_draw(const Board *b) {
       count_bit(p[BLACK][KNIGHT] | p[BLACK][BISHOP]) <= 1)
     return true;
   if (st->rule50 > 99) return true;
-  if (st->rule50 < 4) return false;
-  for (int d = 4; d <= st->rule50; d += 2)
+  return repeats_earlier(b);
+}
+
+bool repeats_earlier(const Board *b) {
+  const GameInfo *st = b->st;
+  // The same side to move four plies back at the nearest; never below the
+  // first record the board holds.
+  const int back = st->rule50 < game_ply(b) ? st->rule50 : game_ply(b);
+  for (int d = 4; d <= back; d += 2)
     if ((st - d)->key == st->key) return true;
   return false;
 }

@@ -14,7 +14,8 @@ namespace {
 struct RootValue {
   int dist;
   bool zeroing;
-  bool known;  // by distance; false: dist only says the result (1, 101, 0, ...)
+  bool known;    // by distance; false: dist only says the result (1, 101, 0, ...)
+  bool repeats;  // the move brings back a position of the game
 };
 
 bool value_of(Board *b, move m, bool by_distance, RootValue *v) {
@@ -22,6 +23,7 @@ bool value_of(Board *b, move m, bool by_distance, RootValue *v) {
   bool ok = true;
   v->zeroing = b->st->rule50 == 0;
   v->known = by_distance;
+  v->repeats = repeats_earlier(b);
   if (tb_checkmated(b)) {
     v->dist = 1;
   } else if (v->zeroing || !by_distance) {
@@ -65,16 +67,25 @@ int rank_root(Board *b, move *moves, int count, bool rule50, bool by_distance, T
   if (rule50 && best == 3 && by_distance)
     for (int i = 0; i < count; i++)
       spare |= rank_of(values[i], clock, rule50) == 3 && plies_used(values[i], clock) <= 99;
+  bool keep[MAX_MOVES];
+  for (int i = 0; i < count; i++)
+    keep[i] = rank_of(values[i], clock, rule50) == best &&
+              (!spare || plies_used(values[i], clock) <= 99);
+  // A win is not let slip into a repetition the defender could claim: the
+  // winning moves that bring back a position of the game go, unless all do.
+  const int top = rule50 ? 3 : 2;
+  bool fresh = false;
+  if (best == top)
+    for (int i = 0; i < count; i++) fresh |= keep[i] && !values[i].repeats;
   move kept[MAX_MOVES], rest[MAX_MOVES];
   int k = 0, r = 0;
   for (int i = 0; i < count; i++) {
-    bool keep = rank_of(values[i], clock, rule50) == best &&
-                (!spare || plies_used(values[i], clock) <= 99);
-    (keep ? kept[k++] : rest[r++]) = moves[i];
+    if (fresh && values[i].repeats) keep[i] = false;
+    (keep[i] ? kept[k++] : rest[r++]) = moves[i];
   }
   std::copy(kept, kept + k, moves);
   std::copy(rest, rest + r, moves + k);
-  const int top = rule50 ? 3 : 2, draw = rule50 ? 2 : 1;
+  const int draw = rule50 ? 2 : 1;
   rank->result = best == top ? TB_WIN : best >= draw - (rule50 ? 1 : 0) ? TB_DRAW : TB_LOSS;
   rank->by_distance = by_distance;
   return k;
