@@ -89,24 +89,22 @@ TEST(Bench, SignatureAndOutput) {
 }
 
 // "bench nnue": the same sixteen searches with the built-in network, the
-// second signature; "nnue=<file>" of a file that cannot be used is named
-// and the built-in network searches.
+// second signature. Builds under an emulator leave it to .ci/cross.sh, which
+// holds their "bench nnue" to the native build's.
 TEST(Bench, NnueSignature) {
 #ifdef QF_SANITIZE
   GTEST_SKIP() << "the full benchmark is too slow with sanitizers";
 #endif
-  for (const char *arg : {"nnue", "nnue=/nonexistent/net.qfnn"}) {
-    EngineProcess e({"bench", arg});
-    std::vector<std::string> lines = e.read_all(300000);
-    EXPECT_EQ(e.wait_exit(), 0);
-    ASSERT_FALSE(lines.empty());
-    if (arg[4]) {
-      EXPECT_EQ(lines.front(), "info string nnue_load(): no such file \"/nonexistent/net.qfnn\"");
-    }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex("nodes = ([0-9]+)\ttime = .*"))) << lines.back();
-    EXPECT_EQ(std::stoull(m[1]), qf_test::NnueBenchSignature) << arg;
-  }
+#ifdef QF_ENGINE_EMULATED
+  GTEST_SKIP() << "checked against the native build by .ci/cross.sh";
+#endif
+  EngineProcess e({"bench", "nnue"});
+  std::vector<std::string> lines = e.read_all(300000);
+  EXPECT_EQ(e.wait_exit(), 0);
+  ASSERT_FALSE(lines.empty());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex("nodes = ([0-9]+)\ttime = .*"))) << lines.back();
+  EXPECT_EQ(std::stoull(m[1]), qf_test::NnueBenchSignature);
 }
 
 // The README tells testers the number to compare with: it must be the one

@@ -141,6 +141,25 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
   }));
 }
 
+// The command line's "nnue=<file>" (here of the EPD runner, which reads it
+// as bench does): a file's network, or a message and the built-in one.
+TEST_F(Nnue, CommandLineFile) {
+  const std::string good = file("good.qfnn", qf_test::net_bytes(good_spec()));
+  const std::string missing = (dir / "missing.qfnn").string();
+  struct Case {
+    std::string arg, first_line;
+  };
+  for (const Case &c : {Case{"nnue=" + good, "info string network 32 accumulators per view, 2 output buckets \"" + good + "\""},
+                        Case{"nnue=" + missing, "info string nnue_load(): no such file \"" + missing + "\""}}) {
+    e.restart({qf_test::fixture("epd_standard_mates.epd"), c.arg, "nodes=500", "time=0"});
+    const std::vector<std::string> lines = e.read_all();
+    EXPECT_EQ(e.wait_exit(), 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.first_line);
+    EXPECT_EQ(lines.back().rfind("result = ", 0), 0u) << lines.back();
+  }
+}
+
 // A position and its colour-flipped mirror get the same value, with the
 // built-in network; off, "eval" has no such line.
 TEST_F(Nnue, EvalLineIsTheSameForTheMirror) {
