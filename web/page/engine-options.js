@@ -56,9 +56,11 @@ export class EngineOptions {
   // The setoption lines a search of a kind needs: a game's move ('play', at
   // the chosen strength), the analysis board ('analyse', with its lines) or
   // a review's ('review', one line); settings { threads, hash, chess960,
-  // multipv, strength } as the page's controls have them.
+  // multipv, strength } as the page's controls have them, and syzygy, the
+  // folders of the endgame tables ('' for none).
   forSearch(kind, settings) {
-    const common = { Threads: settings.threads, Hash: settings.hash, UCI_Chess960: settings.chess960 };
+    const common = { Threads: settings.threads, Hash: settings.hash, UCI_Chess960: settings.chess960,
+                     ...(settings.syzygy ? { SyzygyPath: settings.syzygy } : {}) };
     if (kind == 'play') return this.lines({ ...common, MultiPV: 1, UCI_AnalyseMode: false, ...this.strength(settings.strength) });
     return this.lines({ ...common, MultiPV: kind == 'review' ? 1 : settings.multipv, UCI_AnalyseMode: true,
                         UCI_ShowWDL: true, UCI_LimitStrength: false, 'Skill Level': 20 });

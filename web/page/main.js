@@ -7,9 +7,10 @@ import { Chessground } from 'chessground';
 import { Engine } from '../engine/engine.mjs';
 import { Game, INITIAL_FEN } from './game.js';
 import { Searcher } from './searcher.js';
-import { whiteEval, scoreCp } from './uci-info.js';
+import { whiteEval, scoreCp, tablebaseResult } from './uci-info.js';
 import { Clock, parseTimeControl } from './clock.js';
 import { chess960Fen } from './chess960.js';
+import { TableFiles } from './tables.js';
 import { $ } from './dom.js';
 import { setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
 import { EngineOptions } from './engine-options.js';
@@ -47,9 +48,12 @@ addEventListener('pagehide', () => saveGame());
 // ---- the engine
 // Without cross-origin isolation there is no engine: the page says why
 // instead of failing as a whole.
+// The endgame tables it is given: the page's own set, and a folder the
+// player picks.
+const tables = new TableFiles();
 let engine;
 try {
-  engine = new Engine();
+  engine = new Engine({ files: tables });
 } catch (e) {
   engine = { send() {}, onLine() { return () => {}; } };
   console.warn(e.message);
@@ -62,8 +66,15 @@ engine.onLine((line) => {
   options.read(line);
   if (line == 'uciok') {
     fillStrengths();
-    // The page's threads and hash from the start, for the console's searches too.
-    for (const l of options.lines({ Threads: $('threads').value, Hash: $('hash').value })) engine.send(l);
+    // The page's threads, hash and tables from the start, for the console's
+    // searches too; ready once the list of tables is in.
+    tables.load().catch(() => 0).then(() => {
+      showTables();
+      const syzygy = tables.syzygyPath();
+      for (const l of options.lines({ Threads: $('threads').value, Hash: $('hash').value,
+                                      ...(syzygy ? { SyzygyPath: syzygy } : {}) })) engine.send(l);
+      engine.send('isready');
+    });
   }
   if (line == 'readyok' && !engineReady) {
     engineReady = true;
@@ -74,7 +85,6 @@ engine.onLine((line) => {
   }
 });
 engine.send('uci');
-engine.send('isready');
 
 // The strengths the engine offers, and the one chosen at the last visit.
 function fillStrengths() {
@@ -86,8 +96,21 @@ function fillStrengths() {
 
 function searchOptions(kind) {
   return options.forSearch(kind, { threads: $('threads').value, hash: $('hash').value, chess960: game.chess960,
-                                   multipv: $('multipv').value, strength: $('strength').value });
+                                   multipv: $('multipv').value, strength: $('strength').value,
+                                   syzygy: tables.syzygyPath() });
 }
+
+// What tables there are, beside the folder picker.
+function showTables() {
+  const served = tables.served.size, own = tables.own.size;
+  $('tables-status').textContent = [served && `${served} files with the page`, own && `${own} of yours`]
+    .filter(Boolean).join(', ') || 'none';
+}
+$('tables-folder').addEventListener('change', (e) => {
+  tables.pick(e.target.files);
+  showTables();
+  changed();
+});
 
 const searcher = new Searcher(engine, {
   onInfo(info, req) {
@@ -96,7 +119,8 @@ const searcher = new Searcher(engine, {
     if (req.generation != generation) return;
     const evaluation = whiteEval(info, req.turn);
     const k = (info.multipv || 1) - 1;
-    lines[k] = { score: evaluation, uci: info.pv, san: game.sanLine(info.pv), depth: info.depth };
+    lines[k] = { score: evaluation, uci: info.pv, san: game.sanLine(info.pv), depth: info.depth,
+                 tablebase: tablebaseResult(req.tablebase?.moves.get(info.pv[0]), req.turn) };
     if (k == 0) {
       lastInfo = info;
       game.node.eval = evaluation;
@@ -201,7 +225,7 @@ function update() {
     clock?.stop();
     return;
   }
-  const base = { position: game.uciPosition(), turn: side, generation };
+  const base = { position: game.uciPosition(), turn: side, generation, probe: tablebaseProbe() };
   if (mode() == 'analyse') {
     searcher.start({ ...base, kind: 'analyse', multipv: $('multipv').value, options: searchOptions('analyse'),
                      go: 'go infinite' });
@@ -209,6 +233,13 @@ function update() {
     const go = clock ? `go ${clock.goParams()}` : `go movetime ${$('movetime').value}`;
     searcher.start({ ...base, kind: 'play', options: searchOptions('play'), go });
   } else searcher.stop();
+}
+
+// Whether to ask the tables about the position before the analysis: a
+// position they may hold (few pieces, no castling right) with tables there.
+function tablebaseProbe() {
+  return mode() == 'analyse' && !!tables.syzygyPath() && game.pos.board.occupied.size() <= 7 &&
+         game.pos.castles.castlingRights.isEmpty();
 }
 
 // The board shows the current position; only the side to move may move,

@@ -1,7 +1,7 @@
 // The page's searches, one at a time: the engine must answer "bestmove"
 // before the next "position" and "go" make sense, so a new request while a
 // search runs sends "stop" and waits for that "bestmove" before it starts.
-import { parseInfo } from './uci-info.js';
+import { parseInfo, parseTablebase } from './uci-info.js';
 
 export class Searcher {
   // engine: anything with send(line) and onLine(callback), as window.engine.
@@ -21,7 +21,10 @@ export class Searcher {
   get busy() { return this.current !== null; }
 
   // request: { position: 'position ...', go: 'go ...', options: lines sent
-  // before them (setoption ...), ...anything else }.
+  // before them (setoption ...), probe: true to ask the endgame tables about
+  // the position first, ...anything else }. With probe the request gets
+  // tablebase: { root, moves }, the distances "probe" gives for the position
+  // and by move (uci-info.js, parseTablebase), before the search's lines.
   start(request) {
     if (this.current) {
       // A request replaced before it ran still sets its options.
@@ -49,12 +52,20 @@ export class Searcher {
     this.stopping = false;
     for (const line of request.options || []) this.engine.send(line);
     this.engine.send(request.position);
+    if (request.probe) {
+      request.tablebase = { root: null, moves: new Map() };
+      this.engine.send('probe');
+    }
     this.engine.send(request.go);
   }
 
   line(line) {
     if (!this.current) return;
-    if (line.startsWith('info ')) {
+    if (line.startsWith('tablebase: ') && this.current.tablebase) {
+      const tb = parseTablebase(line);
+      if (tb?.move) this.current.tablebase.moves.set(tb.move, tb.dist);
+      else if (tb) this.current.tablebase.root = tb.dist;
+    } else if (line.startsWith('info ')) {
       const info = parseInfo(line);
       if (info) this.onInfo(info, this.current);
     } else if (line.startsWith('bestmove')) {

@@ -54,9 +54,15 @@ export function whiteEval(info, turn) {
   return { ...whiteScore(info.score, turn), depth: info.depth, ...(wdl ? { wdl } : {}) };
 }
 
-// A White-view score as the page writes it: "+0.31", "-1.20", "#3", "#-2".
+// The least score the engine gives a win the endgame tables know (a win
+// found at the search's last ply); losses are the negation.
+export const TB_WIN_CP = 29743;
+
+// A White-view score as the page writes it: "+0.31", "-1.20", "#3", "#-2",
+// and "1-0 TB", "0-1 TB" for a win the tables know.
 export function formatScore(score) {
   if ('mate' in score) return `#${score.mate}`;
+  if (Math.abs(score.cp) >= TB_WIN_CP) return score.cp > 0 ? '1-0 TB' : '0-1 TB';
   const p = score.cp / 100;
   return (p > 0 ? '+' : p < 0 ? '-' : '') + Math.abs(p).toFixed(2);
 }
@@ -73,4 +79,28 @@ export function scoreCp(score) {
 // first pawns of advantage move it most.
 export function whiteShare(cp) {
   return 1 / (1 + Math.exp(-cp / 250));
+}
+
+// A line of the engine's "probe": { move, dist }, move null for the
+// position itself, dist the signed distance to zeroing for the side to move
+// (0 a draw, over 100 in either way a result the fifty-move rule draws, null
+// when the tables cannot tell); null for any other line.
+export function parseTablebase(line) {
+  const m = /^tablebase: (?:([a-h][1-8][a-h][1-8][qrbn]?) )?(?:none|draw|(?:cursed win|win|loss|blessed loss) dtz (-?\d+))$/
+    .exec(String(line).trim());
+  if (!m) return null;
+  const none = / none$/.test(line.trim()) || line.trim() == 'tablebase: none';
+  return { move: m[1] || null, dist: none ? null : m[2] === undefined ? 0 : Number(m[2]) };
+}
+
+// What the tables say of a line whose first move leads to dist (the mover's
+// view, as parseTablebase gives it; turn: the side to move before it): the
+// result as a person writes it, White first, and the distance to zeroing,
+// e.g. { result: '1-0 TB', dtz: 23 }; a result the fifty-move rule draws is
+// a draw. Null when the tables cannot tell.
+export function tablebaseResult(dist, turn) {
+  if (dist === null || dist === undefined) return null;
+  if (dist == 0 || Math.abs(dist) > 100) return { result: '½-½ TB', dtz: dist == 0 ? null : Math.abs(dist) };
+  const whiteWins = (dist > 0) == (turn == 'white');
+  return { result: whiteWins ? '1-0 TB' : '0-1 TB', dtz: Math.abs(dist) };
 }

@@ -16,8 +16,10 @@ export function showBar(cp) {
   $('bar-white').style.height = `${(100 * whiteShare(cp)).toFixed(1)}%`;
 }
 
-// The lines ({ score, san }, best first; a dash when there is none) and
-// the depth, nodes and speed of the last info line (lastInfo, or null).
+// The lines ({ score, san, tablebase }, best first; a dash when there is
+// none) and the depth, nodes and speed of the last info line (lastInfo, or
+// null). A line the endgame tables know shows their result and distance to
+// zeroing, unless the search found a mate.
 export function showLines(lines, lastInfo) {
   const box = $('lines');
   box.textContent = '';
@@ -27,12 +29,25 @@ export function showLines(lines, lastInfo) {
     row.className = 'line';
     const score = document.createElement('span');
     score.className = 'score';
-    score.textContent = l ? formatScore(l.score) : '–';
+    const tb = l && l.tablebase && !('mate' in l.score) ? l.tablebase : null;
+    score.textContent = tb ? tb.result : l ? formatScore(l.score) : '–';
     const moves = document.createElement('span');
     moves.className = 'moves';
     moves.textContent = l ? l.san.join(' ') : '';
     if (i == 0) { score.id = 'score'; moves.id = 'pv'; }
-    row.append(score, ' ', moves);
+    row.append(score, ' ');
+    if (tb) {
+      row.classList.add('tablebase');
+      score.title = 'the endgame tables\' result';
+      if (tb.dtz !== null) {
+        const dtz = document.createElement('span');
+        dtz.className = 'dtz';
+        dtz.title = 'plies to the next capture or pawn move, as the tables play';
+        dtz.textContent = `DTZ ${tb.dtz}`;
+        row.append(dtz, ' ');
+      }
+    }
+    row.append(moves);
     box.appendChild(row);
   });
   $('depth').textContent = lastInfo ? `depth ${lastInfo.depth}` : '';

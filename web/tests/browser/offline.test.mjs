@@ -2,17 +2,23 @@
 // the page and this browser's engine build under the build's version, the
 // manifest and the worker make it installable, and after one load, with the
 // server stopped, a reload brings the page back, cross-origin isolated, and
-// it analyses, reviews and plays. A browser without SIMD128 gets the build
+// it analyses (with the endgame tables it used), reviews and plays. A browser without SIMD128 gets the build
 // without it, which searches the same tree.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPage, webDir, screenshot, exchange, text, waitReady, move } from './harness.mjs';
 
 const fixtures = join(dirname(fileURLToPath(import.meta.url)), '../fixtures');
 const version = /const VERSION = "([0-9a-f]+)"/.exec(readFileSync(join(webDir, 'sw.js'), 'utf8'))[1];
+const tables = existsSync(join(webDir, 'syzygy', 'index.json'));
+const KQVKR = '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1';
+async function loadFen(page, f) {
+  await page.$eval('#fen', (el, f) => { el.value = f; }, f);
+  await page.click('#load');
+}
 let s;
 before(async () => { s = await openPage(); });
 after(async () => { await s?.close(); });
@@ -78,6 +84,15 @@ test('with the server stopped, a reload brings the page back: analysis, review a
   const { page, server } = s;
   await controlled(page);
   const nodes = await searchNodes(page);
+  // The tables of a KQvKR ending, fetched and kept while the server is there.
+  if (tables) {
+    await page.select('#mode', 'analyse');
+    await loadFen(page, KQVKR);
+    await page.waitForFunction(() => document.getElementById('score').textContent == '1-0 TB', { timeout: 20000 });
+    // Kept idle for the reload: the player to move in a game.
+    await page.select('#mode', 'white');
+    await loadFen(page, 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
+  }
   server.close();
   server.closeAllConnections();
   // The server is gone: nothing answers at its address.
@@ -87,9 +102,15 @@ test('with the server stopped, a reload brings the page back: analysis, review a
   await waitReady(page);
   assert.equal(await page.evaluate(() => crossOriginIsolated), true);
   assert.equal(await searchNodes(page), nodes, 'another tree offline');
-  // Analysis: lines come.
+  // Analysis: lines come, and the ending's tables come from the cache.
   await page.select('#mode', 'analyse');
   await page.waitForFunction(() => /depth [1-9]/.test(document.getElementById('depth').textContent), { timeout: 20000 });
+  if (tables) {
+    await loadFen(page, KQVKR);
+    await page.waitForFunction(() => document.getElementById('score').textContent == '1-0 TB', { timeout: 20000 });
+    assert.equal(await text(page, '#tables-status'), '70 files with the page');
+    await screenshot(page, 'offline-tables');
+  }
   // Review of a short game.
   await (await page.$('#pgn-file')).uploadFile(join(fixtures, 'game30.pgn'));
   await page.waitForFunction(() => document.querySelectorAll('#moves .move').length == 60, { timeout: 5000 });

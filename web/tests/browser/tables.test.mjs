@@ -6,9 +6,11 @@
 // copied by make web from ../shared/syzygy): skipped without them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, webDir } from './harness.mjs';
+import { openPage, webDir, screenshot, exchange, waitReady } from './harness.mjs';
+import { Game } from '../../page/game.js';
+import { parseTablebase, TB_WIN_CP } from '../../page/uci-info.js';
 
 const served = existsSync(join(webDir, 'syzygy', 'index.json'));
 const skip = served ? false : 'no tables in the web build';
@@ -79,4 +81,151 @@ test('a table the page cannot send, or that is no table, is named and left out; 
                                  { threads: 1 });
   assert.ok(lines.includes('info string tb_open(): no folder to read "/elsewhere"'), lines.join('\n'));
   assert.ok(lines.includes('info string found 35 WDL and 35 DTZ tablebases, up to 4 pieces'));
+});
+
+async function loadFen(page, f) {
+  await page.$eval('#fen', (el, f) => { el.value = f; }, f);
+  await page.click('#load');
+}
+// The lines as the page shows them once the search has gone deep enough.
+async function linesAt(page, depth) {
+  await page.waitForFunction((d) => Number(/depth (\d+)/.exec(document.getElementById('depth').textContent)?.[1]) >= d,
+                             { timeout: 30000 }, depth).catch(async (e) => {
+    throw new Error(`${e.message}: ${await page.$eval('#analysis', (el) => el.textContent)} ${await page.$eval('#status', (el) => el.textContent)}`);
+  });
+  return page.$$eval('#lines .line', (rows) => rows.map((r) => ({
+    score: r.querySelector('.score').textContent, dtz: r.querySelector('.dtz')?.textContent ?? null,
+    moves: r.querySelector('.moves').textContent })));
+}
+
+test('the analysis of a 3-4-piece ending shows the tables\' result and DTZ in every line, a mate only when found', { skip }, async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.select('#multipv', '3');
+  assert.equal(await page.$eval('#tables-status', (el) => el.textContent), '70 files with the page');
+  const cases = [
+    // White to move wins the rook at once; the other lines win later.
+    ['8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1', (l) => l[0].score == '1-0 TB' && l[0].dtz == 'DTZ 1' && l[0].moves == 'Qxc2' &&
+      l.every((x) => x.score == '1-0 TB' && /^DTZ \d+$/.test(x.dtz))],
+    // Black to move in KRvK is lost: every line says so, for White.
+    ['8/8/8/4k3/8/8/8/R3K3 b - - 0 1', (l) => l.every((x) => x.score == '1-0 TB' && /^DTZ \d+$/.test(x.dtz))],
+    // KRvKR: a draw whatever is played, with no distance.
+    ['3k4/8/8/8/8/8/r7/4K2R w - - 0 1', (l) => l.every((x) => x.score == '½-½ TB' && x.dtz === null)],
+    // A mate the search finds is a mate, not a table's win; the rest are wins.
+    ['4k3/8/4K3/8/8/8/8/7R w - - 0 1', (l) => l[0].score == '#1' && l[0].moves == 'Rh8#' && l[0].dtz === null &&
+      l.slice(1).every((x) => /^#\d+$/.test(x.score) || x.score == '1-0 TB')],
+  ];
+  for (const [f, ok] of cases) {
+    await loadFen(page, f);
+    const lines = await linesAt(page, 5);
+    assert.ok(ok(lines), `${f}: ${JSON.stringify(lines)}`);
+    if (f.startsWith('8/8/8/3k4')) await screenshot(page, 'tables-kqvkr-lines');
+  }
+  assert.deepEqual(s.errors, []);
+});
+
+// Positions of kings and the pieces named (White's first) on squares drawn
+// from a fixed sequence, White to move, legal and not in check either way.
+function positions(pieces, count, seed) {
+  let x = seed;
+  const next = () => Math.floor((x = (x * 1103515245 + 12345) % 2147483648) / 65536) % 64;
+  const out = [];
+  while (out.length < count) {
+    const board = Array(64).fill(null), at = {};
+    for (const p of ['K', 'k', ...pieces]) {
+      let sq;
+      do sq = next(); while (board[sq]);
+      board[sq] = p;
+      at[p] = sq;
+    }
+    const far = (a, b) => Math.max(Math.abs((a % 8) - (b % 8)), Math.abs((a >> 3) - (b >> 3))) > 1;
+    if (!far(at.K, at.k)) continue;
+    let fen = '';
+    for (let r = 7; r >= 0; r--) {
+      let empty = 0;
+      for (let f = 0; f < 8; f++) {
+        const p = board[8 * r + f];
+        if (!p) { empty++; continue; }
+        if (empty) fen += empty;
+        fen += p;
+        empty = 0;
+      }
+      if (empty) fen += empty;
+      if (r) fen += '/';
+    }
+    out.push(`${fen} w - - 0 1`);
+  }
+  return out;
+}
+
+test('in 20 won KQvKR and KRvK positions the engine in the page keeps the tables\' win move after move', { skip }, async () => {
+  const { page } = s;
+  await page.select('#mode', 'white');  // the player to move: the page's own search is idle
+  await loadFen(page, '8/8/8/8/8/8/8/K6k w - - 0 1');
+  const ask = (lines, pattern, timeout) => exchange(page, lines, pattern, timeout);
+  await ask(['setoption name Threads value 2', 'setoption name MultiPV value 1', 'setoption name UCI_AnalyseMode value false',
+             'isready'], /^readyok$/);
+  const root = async (fen, moves) => {
+    const { seen } = await ask([`position fen ${fen} moves ${moves.join(' ')}`.trim(), 'probe', 'isready'], /^readyok$/);
+    return parseTablebase(seen.find((l) => /^tablebase: (none|draw|\w)/.test(l) && !/^tablebase: [a-h][1-8][a-h][1-8]/.test(l))).dist;
+  };
+  // Won for White by the tables, and no win that is over in one move.
+  const won = [];
+  for (const [pieces, want] of [[['Q', 'r'], 10], [['R'], 10]]) {
+    let found = 0;
+    for (const fen of positions(pieces, 60, 7 + want)) {
+      if (found == want) break;
+      if (!new Game().load(fen) && (await root(fen, [])) > 1) {
+        won.push(fen);
+        found++;
+      }
+    }
+  }
+  assert.equal(won.length, 20);
+  for (const fen of won) {
+    const moves = [];
+    // Two moves of each side, both sides the engine's; after each of White's
+    // the defender is lost still, and the engine said so.
+    for (let ply = 0; ply < 4; ply++) {
+      const { seen } = await ask([`position fen ${fen} moves ${moves.join(' ')}`.trim(), 'go movetime 150'], /^bestmove /);
+      const best = seen[seen.length - 1].split(' ')[1];
+      if (!/^[a-h][1-8][a-h][1-8]/.test(best)) break;  // mated
+      moves.push(best);
+      if (ply % 2 == 0) {
+        const score = seen.filter((l) => / score (cp|mate) /.test(l)).pop();
+        assert.ok(/score mate \d/.test(score) || Number(/score cp (-?\d+)/.exec(score)?.[1]) >= TB_WIN_CP,
+                  `${fen} ${moves}: ${score}`);
+        const after = await root(fen, moves);
+        assert.ok(after !== null && after < 0 && after >= -100, `${fen} after ${moves}: ${after}`);
+      }
+    }
+  }
+});
+
+test('a folder of the player\'s own tables, picked with the file picker, serves a page that has none', { skip }, async () => {
+  // A page whose own set cannot be had: its list is refused.
+  const context = await s.browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.setBypassServiceWorker(true);  // every request in view of the interception
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('/syzygy/index.json') ? r.respond({ status: 404, body: '' }) : r.continue()));
+  await page.goto(s.url, { waitUntil: 'load' });
+  await waitReady(page);
+  assert.equal(await page.$eval('#tables-status', (el) => el.textContent), 'none');
+  await page.select('#mode', 'analyse');
+  await loadFen(page, '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1');
+  assert.notEqual((await linesAt(page, 3))[0].score, '1-0 TB');
+  // The folder: the 3- and 4-piece files, with a file that is no table.
+  const folder = join(webDir, 'syzygy');
+  assert.ok(readdirSync(folder).includes('index.json'));
+  await (await page.$('#tables-folder')).uploadFile(folder);
+  await page.waitForFunction(() => document.getElementById('tables-status').textContent == '70 of yours', { timeout: 5000 });
+  const lines = await linesAt(page, 5);
+  assert.equal(lines[0].score, '1-0 TB', JSON.stringify(lines));
+  assert.equal(lines[0].dtz, 'DTZ 1');
+  await screenshot(page, 'tables-own-folder');
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -15,6 +15,7 @@ const listing = [
   'option name UCI_ShowWDL type check default false',
   'option name UCI_LimitStrength type check default false',
   'option name UCI_Elo type spin default 1500 min 1500 max 2150',
+  'option name SyzygyPath type string default <empty>',
   'uciok',
 ];
 const engine = (lines) => {
@@ -56,6 +57,12 @@ test('each search sends what changed since the last, in order, and nothing the e
       'setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1700']],
     ['play', { ...settings, chess960: true, strength: 'skill 6' }, ['setoption name UCI_Chess960 value true',
       'setoption name UCI_LimitStrength value false', 'setoption name Skill Level value 6']],
+    // The tables' folders once there are any, and again when they change.
+    ['play', { ...settings, chess960: true, strength: 'skill 6', syzygy: '/page/syzygy' },
+      ['setoption name SyzygyPath value /page/syzygy']],
+    ['play', { ...settings, chess960: true, strength: 'skill 6', syzygy: '/page/syzygy' }, []],
+    ['play', { ...settings, chess960: true, strength: 'skill 6', syzygy: '/page/syzygy:/page/own' },
+      ['setoption name SyzygyPath value /page/syzygy:/page/own']],
   ];
   for (const [kind, s, want] of steps) assert.deepEqual(o.forSearch(kind, s), want, kind);
   // An engine that lists few options gets only those.

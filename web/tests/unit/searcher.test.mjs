@@ -63,3 +63,24 @@ test('a request replaced before it ran still sends its options, before the one t
   assert.deepEqual(sent, ['setoption name Threads value 2', 'setoption name Hash value 64',
                           'position startpos moves d2d4', 'go infinite']);
 });
+
+test('a search that probes first: "probe" between the position and go, its answers kept with the request', () => {
+  const e = fakeEngine();
+  const seen = [];
+  const s = new Searcher(e, { onInfo: (info, req) => seen.push([info.pv[0], req.tablebase.moves.get(info.pv[0])]) });
+  const req = { position: 'position fen 8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1', go: 'go infinite', probe: true };
+  s.start(req);
+  assert.deepEqual(e.sent, [req.position, 'probe', 'go infinite']);
+  for (const l of ['tablebase: win dtz 1', 'tablebase: b1c2 win dtz 1', 'tablebase: b1b2 draw', 'tablebase: a1a2 none'])
+    e.say(l);
+  e.say('info score cp 29870 depth 3 nodes 300 time 1 pv b1c2');
+  assert.equal(req.tablebase.root, 1);
+  assert.deepEqual([...req.tablebase.moves], [['b1c2', 1], ['b1b2', 0], ['a1a2', null]]);
+  assert.deepEqual(seen, [['b1c2', 1]]);
+  // A search that does not probe keeps no answers, even stray ones.
+  e.say('bestmove b1c2');
+  const plain = { position: 'position startpos', go: 'go depth 1' };
+  s.start(plain);
+  e.say('tablebase: none');
+  assert.equal(plain.tablebase, undefined);
+});

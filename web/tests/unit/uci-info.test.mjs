@@ -1,7 +1,8 @@
 // Reading the engine's info lines and showing their scores.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseInfo, whiteScore, whiteEval, formatScore, whiteShare, scoreCp } from '../../page/uci-info.js';
+import { parseInfo, whiteScore, whiteEval, formatScore, whiteShare, scoreCp, parseTablebase,
+         tablebaseResult } from '../../page/uci-info.js';
 import { gameFromPgn } from '../../page/pgn.js';
 
 test('info lines as the engine writes them', () => {
@@ -33,6 +34,10 @@ test('scores turn to White\'s view and read as a person expects', () => {
     [{ cp: 0 }, 'black', '0.00'],
     [{ mate: 3 }, 'black', '#-3'],
     [{ mate: -2 }, 'black', '#2'],
+    [{ cp: 29870 }, 'white', '1-0 TB'],
+    [{ cp: 29743 }, 'black', '0-1 TB'],
+    [{ cp: -29800 }, 'black', '1-0 TB'],
+    [{ cp: 29742 }, 'white', '+297.42'],
   ];
   for (const [score, turn, shown] of cases) assert.equal(formatScore(whiteScore(score, turn)), shown);
   assert.equal(whiteShare(0), 0.5);
@@ -61,4 +66,30 @@ test('"mate 0" from the engine and "#0" from a PGN say the same: who is mated', 
   assert.deepEqual(mated, { mate: 0, mated: 'white' });
   assert.deepEqual(mated, whiteScore({ mate: 0 }, 'white'));
   assert.equal(scoreCp(mated), -10000);
+});
+
+test('the tables\' answers to "probe", and the result a line shows from them', () => {
+  const lines = [
+    ['tablebase: win dtz 23', { move: null, dist: 23 }],
+    ['tablebase: draw', { move: null, dist: 0 }],
+    ['tablebase: none', { move: null, dist: null }],
+    ['tablebase: b1c2 win dtz 1', { move: 'b1c2', dist: 1 }],
+    ['tablebase: d1c1 loss dtz -10', { move: 'd1c1', dist: -10 }],
+    ['tablebase: e7e8q cursed win dtz 105', { move: 'e7e8q', dist: 105 }],
+    ['tablebase: a1a2 blessed loss dtz -110', { move: 'a1a2', dist: -110 }],
+    ['tablebase: e2e4 none', { move: 'e2e4', dist: null }],
+    ['tablebase: d1e2 draw', { move: 'd1e2', dist: 0 }],
+  ];
+  for (const [line, want] of lines) assert.deepEqual(parseTablebase(line), want, line);
+  for (const line of ['tablebase:', 'tablebase: win', 'tablebase: e2e4 win dtz x', 'info string tablebase: draw', ''])
+    assert.equal(parseTablebase(line), null, line);
+  const results = [
+    [23, 'white', { result: '1-0 TB', dtz: 23 }],
+    [23, 'black', { result: '0-1 TB', dtz: 23 }],
+    [-10, 'white', { result: '0-1 TB', dtz: 10 }],
+    [0, 'black', { result: '½-½ TB', dtz: null }],
+    [105, 'white', { result: '½-½ TB', dtz: 105 }],
+    [null, 'white', null],
+  ];
+  for (const [dist, turn, want] of results) assert.deepEqual(tablebaseResult(dist, turn), want, `${dist} ${turn}`);
 });

@@ -1,0 +1,77 @@
+// The endgame tables the page gives its engine (engine.mjs's FileServer
+// source): the 3- and 4-piece set served with the page (syzygy/, listed in
+// syzygy/index.json), fetched one file at a time as the engine first probes
+// it and kept in the browser's cache for offline use, and a folder of the
+// player's own tables picked with the browser's file picker, read from disk.
+// The engine sees them as the folders SERVED and OWN (the SyzygyPath value
+// syzygyPath() gives).
+export const SERVED = '/page/syzygy', OWN = '/page/own';
+export const TABLE_CACHE = 'quillfeint-tables';
+const TABLE_NAME = /^K[KQRBNP]*v[KQRBNP]*\.rtb[wz]$/;
+
+export class TableFiles {
+  // base: the URL of the served folder.
+  constructor(base = new URL('syzygy/', globalThis.location?.href)) {
+    this.base = base;
+    this.served = new Map();  // name -> size
+    this.own = new Map();     // name -> File
+    this.fetched = [];        // the served files the engine asked for, in order
+  }
+
+  // Reads the list of served tables; none when the page was built without
+  // them or the list cannot be had (offline before any visit).
+  async load() {
+    let list = null;
+    const url = new URL('index.json', this.base).href;
+    try {
+      const response = await fetch(url);
+      if (response.ok) list = await response.json();
+    } catch {
+      const kept = await globalThis.caches?.match(url);
+      if (kept) list = await kept.json();
+    }
+    this.served = new Map((Array.isArray(list) ? list : []).filter((t) => TABLE_NAME.test(t?.name))
+      .map((t) => [t.name, t.size]));
+    return this.served.size;
+  }
+
+  // Takes the table files among files (a folder's, from an <input
+  // webkitdirectory>), in place of those picked before; returns how many.
+  pick(files) {
+    this.own = new Map([...files].filter((f) => TABLE_NAME.test(f.name)).map((f) => [f.name, f]));
+    return this.own.size;
+  }
+
+  // The SyzygyPath value for the folders there are tables in ('' for none).
+  syzygyPath() {
+    return [this.served.size && SERVED, this.own.size && OWN].filter(Boolean).join(':');
+  }
+
+  list(folder) {
+    if (folder == SERVED) return [...this.served.keys()];
+    if (folder == OWN) return [...this.own.keys()];
+    return null;
+  }
+
+  // The bytes of a file, from the cache or the server (served) or the disk
+  // (own); null for a path the page does not serve.
+  async read(path) {
+    const slash = path.lastIndexOf('/');
+    const folder = path.slice(0, slash), name = path.slice(slash + 1);
+    if (folder == OWN) {
+      const file = this.own.get(name);
+      return file ? new Uint8Array(await file.arrayBuffer()) : null;
+    }
+    if (folder != SERVED || !this.served.has(name)) return null;
+    this.fetched.push(name);
+    const url = new URL(name, this.base).href;
+    const cache = await globalThis.caches?.open(TABLE_CACHE).catch(() => null);
+    let response = await cache?.match(url);
+    if (!response) {
+      response = await fetch(url);
+      if (!response.ok) throw new Error(`${name}: ${response.status}`);
+      await cache?.put(url, response.clone()).catch(() => {});  // full storage: fetched again next time
+    }
+    return new Uint8Array(await response.arrayBuffer());
+  }
+}
