@@ -12,7 +12,7 @@ import { Clock, parseTimeControl } from './clock.js';
 import { chess960Fen } from './chess960.js';
 import { TableFiles } from './tables.js';
 import { $ } from './dom.js';
-import { setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
+import { hashFor, setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
 import { EngineOptions } from './engine-options.js';
 import { ReviewController } from './review-controller.js';
 import { bindNavigation } from './navigation.js';
@@ -26,7 +26,9 @@ const cores = navigator.hardwareConcurrency || 1;
 // ---- settings: the defaults, then what was kept at the last visit
 for (let n = 1; n <= cores; n++) $('threads').add(new Option(String(n), String(n)));
 $('threads').value = String(Math.max(1, Math.min(8, cores - 1)));
-$('hash').value = '32';
+// The hash by the device's memory: 32 MB for each of its GB, up to 256 MB
+// (64 where the browser does not say), as the nearest size offered below.
+$('hash').value = String(hashFor(navigator.deviceMemory, [...$('hash').options].map((o) => Number(o.value))));
 const savedSettings = restoreSettings();
 function saveSettings() { storeSettings(cg ? cg.state.orientation : 'white'); }
 
@@ -124,7 +126,7 @@ const searcher = new Searcher(engine, {
     if (k == 0) {
       lastInfo = info;
       game.node.eval = evaluation;
-      showBar(scoreCp(evaluation));
+      if (!outcome()) showBar(scoreCp(evaluation));
     }
     lines.length = Math.min(lines.length, Number(req.multipv) || 1);
     showLines();
@@ -210,7 +212,9 @@ function update() {
   showGraph(game);
   showLines();
   const known = game.node.eval;
-  if (known) showBar(scoreCp(known));
+  if (result) showBar(0, outcome());
+  else if (known) showBar(scoreCp(known));
+  else if ($('bar-result').textContent) showBar(0);  // after a finished game, even until a score comes
   showClocks();
   if (!engineReady) return;
   if (review.running) return;
@@ -240,6 +244,15 @@ function update() {
 function tablebaseProbe() {
   return mode() == 'analyse' && !!tables.syzygyPath() && game.pos.board.occupied.size() <= 7 &&
          game.pos.castles.castlingRights.isEmpty();
+}
+
+// The result of a game that is over: '1-0', '0-1' or '½-½', from the
+// position (a mate; every other end the position shows is a draw) or from
+// how it ended otherwise (a resignation, a flag).
+function outcome() {
+  if (ended) return game.headers.get('Result') || null;
+  if (!game.result()) return null;
+  return game.pos.isCheckmate() ? (game.turn() == 'white' ? '0-1' : '1-0') : '½-½';
 }
 
 // The board shows the current position; only the side to move may move,

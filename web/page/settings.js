@@ -10,6 +10,14 @@ const SETTINGS_KEY = 'quillfeint.settings', GAME_KEY = 'quillfeint.game';
 const SETTING_IDS = ['mode', 'tc', 'movetime', 'strength', 'multipv', 'threads', 'hash', 'arrows', 'c960',
                      'c960-n', 'review-limit'];
 
+// The hash size (MB) for a device of gb GB (navigator.deviceMemory, which
+// may be missing): 32 MB a GB up to 256, 64 where unknown, as the largest of
+// sizes (the sizes offered, ascending) not above that, or the smallest.
+export function hashFor(gb, sizes) {
+  const want = gb > 0 ? Math.min(256, 32 * gb) : 64;
+  return Math.max(sizes[0], ...sizes.filter((mb) => mb <= want));
+}
+
 function readStored(key) {
   try {
     return JSON.parse(localStorage.getItem(key) || 'null');

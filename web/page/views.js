@@ -11,9 +11,14 @@ import { formatClock } from './clock.js';
 const MARK_NAMES = { [NAGS['?!']]: 'inaccuracy', [NAGS['?']]: 'mistake', [NAGS['??']]: 'blunder' };
 const markOf = (node) => node.nags.map((g) => MARK_NAMES[g]).find(Boolean) || null;
 
-// The bar beside the board: White's share for a White-view score in centipawns.
-export function showBar(cp) {
-  $('bar-white').style.height = `${(100 * whiteShare(cp)).toFixed(1)}%`;
+// The bar beside the board: White's share for a White-view score in
+// centipawns; once the game is over, its result ('1-0', '0-1', '½-½') in
+// place of any score.
+export function showBar(cp, result = null) {
+  const share = result == '1-0' ? 1 : result == '0-1' ? 0 : result ? 0.5 : whiteShare(cp);
+  $('bar-white').style.height = `${(100 * share).toFixed(1)}%`;
+  $('bar-result').textContent = result || '';
+  $('bar').title = result ? `game over: ${result}` : 'evaluation';
 }
 
 // The lines ({ score, san, tablebase }, best first; a dash when there is

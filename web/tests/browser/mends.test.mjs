@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage, screenshot, move, text, fen, waitReady } from './harness.mjs';
+import { hashFor } from '../../page/settings.js';
 
 let s;
 before(async () => { s = await openPage(); });
@@ -57,6 +58,33 @@ test('a bad FEN is refused in words, never with the rules library\'s code', asyn
   }
   await screenshot(page, 'mends-fen-seventh-field');
   assert.equal(await pieces(), good, 'a refused FEN changed the position');
+});
+
+test('a game that ends in a draw shows the result on the bar, not the last score; the hash follows the device\'s memory', async () => {
+  const { page } = s;
+  const gb = await page.evaluate(() => navigator.deviceMemory);
+  const sizes = await page.$$eval('#hash option', (o) => o.map((x) => Number(x.value)));
+  assert.equal(await page.$eval('#hash', (el) => el.value), String(hashFor(gb, sizes)), `${gb} GB`);
+  await page.select('#mode', 'analyse');
+  // White mates soon; Qg6 instead stalemates.
+  await loadFen(page, '7k/8/5K2/8/8/8/8/6Q1 w - - 0 1');
+  const share = () => page.$eval('#bar-white', (el) => parseFloat(el.style.height));
+  await page.waitForFunction(() => parseFloat(document.getElementById('bar-white').style.height) > 90, { timeout: 20000 });
+  assert.equal(await text(page, '#bar-result'), '');
+  await move(page, 'g1g6');
+  await page.waitForFunction(() => document.getElementById('result').textContent == 'Game over: stalemate', { timeout: 5000 });
+  await sleep(800);  // lines of the stopped search still on their way change nothing
+  assert.equal(await share(), 50);
+  assert.equal(await text(page, '#bar-result'), '½-½');
+  await screenshot(page, 'mends-draw-bar');
+  // A mate: the bar is the winner's.
+  await loadFen(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
+  await move(page, 'a1a8');
+  await page.waitForFunction(() => document.getElementById('bar-result').textContent == '1-0', { timeout: 5000 });
+  assert.equal(await share(), 100);
+  // Back to a position the game goes on from: the score again.
+  await loadFen(page, '8/8/8/8/8/8/k7/6KR w - - 0 1');
+  assert.equal(await text(page, '#bar-result'), '');
 });
 
 test('the promotion dialog offers the mover\'s own pieces', async () => {
