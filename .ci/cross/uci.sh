@@ -92,7 +92,7 @@ perft() {  # name
 
 # A chess interface's exchange through a pipe: the engine must answer
 # "isready" while "go infinite" searches, end the search on "stop" and leave
-# on "quit"; a second engine must end its search and itself when its input
+# on "quit" with its input still open; a second engine must end its search and itself when its input
 # is closed during a search.
 uci_exchange() {  # name
   local log=$DIR/uci.log step=""
@@ -121,11 +121,17 @@ uci_exchange() {  # name
       fi
     fi
   fi
-  [ -z "$step" ] && uci_send quit
+  # "quit" ends the engine with its input still open, as interfaces keep it.
+  local rc=0
+  if [ -z "$step" ]; then
+    uci_send quit
+    uci_exit 30
+    rc=$?
+    [ $rc -eq 124 ] && step="still running 30 s after quit, its input open"
+    [ $rc -ne 0 ] && [ -z "$step" ] && step="exit status $rc after quit"
+  fi
   exec 7>&-
-  uci_exit 30
-  local rc=$?
-  [ -z "$step" ] && [ $rc -ne 0 ] && step="exit status $rc after quit"
+  [ -n "$step" ] && [ $rc -eq 0 ] && uci_exit 30  # the engine of an earlier failure
   if [ -n "$step" ]; then
     fail "$1: UCI exchange: $step"
     show "$log"

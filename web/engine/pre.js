@@ -31,30 +31,56 @@ if (typeof process == 'object' && process.versions && process.versions.node &&
     const ringPath = require('path').join(__dirname, 'ring.js');
     const ring = require(ringPath);
     const sab = ring.ringCreate();
+    // A pipe, a socket or a terminal is read through the reader's event
+    // loop, never by a read that blocks: node cannot end while one of its
+    // threads waits in the system for input, so "quit" with the input still
+    // open (as GUIs keep it) would leave the process running. A file, which
+    // never keeps a read waiting, is read straight through.
     const reader = new (require('worker_threads').Worker)(`
       const { workerData } = require('worker_threads');
       const fs = require('fs');
       const { ringWrite, ringClose } = require(workerData.ringPath);
       const h = new Int32Array(workerData.sab, 0, 4);
-      const buf = Buffer.alloc(65536);
-      for (;;) {
-        let n;
-        try {
-          n = fs.readSync(0, buf, 0, buf.length, null);
-        } catch (e) {
-          if (e.code == 'EAGAIN') { Atomics.wait(h, 1, Atomics.load(h, 1), 10); continue; }
-          n = 0;  // a read error ends the input, as it does natively
-        }
-        if (n <= 0) break;
-        // A full ring: wait until the engine takes some.
-        for (let data = buf.subarray(0, n); data.length; ) {
+      // Puts data into the ring; while it is full, waits until the engine takes some.
+      const put = (data) => {
+        while (data.length) {
           const r = Atomics.load(h, 1);
-          const k = ringWrite(workerData.sab, data);
-          data = data.subarray(k);
+          data = data.subarray(ringWrite(workerData.sab, data));
           if (data.length) Atomics.wait(h, 1, r, 100);
         }
+      };
+      let stream = null;
+      try {
+        const st = fs.fstatSync(0);
+        if (st.isFIFO() || st.isSocket())
+          stream = new (require('net').Socket)({ fd: 0, readable: true, writable: false });
+        else if (require('tty').isatty(0))
+          stream = new (require('tty').ReadStream)(0);
+      } catch (e) {
+        stream = null;
       }
-      ringClose(workerData.sab);`, { eval: true, workerData: { sab, ringPath } });
+      if (stream) {
+        let closed = false;
+        const close = () => { if (!closed) { closed = true; ringClose(workerData.sab); } };
+        stream.on('data', put);
+        stream.on('end', close);
+        stream.on('close', close);
+        stream.on('error', close);  // a read error ends the input, as it does natively
+      } else {
+        const buf = Buffer.alloc(65536);
+        for (;;) {
+          let n;
+          try {
+            n = fs.readSync(0, buf, 0, buf.length, null);
+          } catch (e) {
+            if (e.code == 'EAGAIN') { Atomics.wait(h, 1, Atomics.load(h, 1), 10); continue; }
+            n = 0;  // a read error ends the input, as it does natively
+          }
+          if (n <= 0) break;
+          put(buf.subarray(0, n));
+        }
+        ringClose(workerData.sab);
+      }`, { eval: true, workerData: { sab, ringPath } });
     reader.unref();
     return { sab: sab, read: ring.ringRead };
   };
