@@ -20,9 +20,13 @@
 #   common.sh             results, time limits, installing packages
 #
 # Build directories are build-cross-<target> (QF_CROSS_PREFIX changes the
-# "build-cross-" part). Installs what is missing first. Every run of a
-# program has a time limit, and none runs past QF_CROSS_MINUTES (45) from
-# the start, so a hang costs minutes, not the whole CI budget.
+# "build-cross-" part); the native reference and WebAssembly build in the
+# trees of `make test` and `make web` (build/ when it is there, build-web/),
+# so that CI builds nothing twice. Installs what is missing first. Every run
+# of a program has a time limit, none runs past QF_CROSS_TARGET_MINUTES (20)
+# from the start of its target nor past QF_CROSS_MINUTES (60) from the start
+# of the script: a hang costs one target's minutes, not the whole CI budget,
+# and a slow target leaves the others theirs.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 ROOT=$PWD
@@ -30,7 +34,13 @@ PREFIX=${QF_CROSS_PREFIX:-build-cross-}
 JOBS=$(nproc 2>/dev/null || echo 2)
 [ "$JOBS" -gt 4 ] && JOBS=4
 
-DEADLINE=$(($(date +%s) + ${QF_CROSS_MINUTES:-45} * 60))
+END=$(($(date +%s) + ${QF_CROSS_MINUTES:-60} * 60))
+# The deadline of the target starting now: its own minutes, within the end.
+target_deadline() {
+  DEADLINE=$(($(date +%s) + ${QF_CROSS_TARGET_MINUTES:-20} * 60))
+  [ "$DEADLINE" -gt "$END" ] && DEADLINE=$END
+}
+target_deadline
 
 ALL_TARGETS="i686 arm win64 win32 web"
 TARGETS=${*:-$ALL_TARGETS}
@@ -59,6 +69,7 @@ fi
 # The native reference first, then each target: build, then its steps.
 for t in native $TARGETS; do
   [ "$t" = native ] || echo "cross: --- $t ($(($(date +%s) - START)) s so far)"
+  target_deadline
   target_setup "$t"
   build_target "$t" || continue
   if declare -F before_steps > /dev/null; then before_steps "$t" || continue; fi

@@ -1,17 +1,27 @@
 #!/bin/sh
 # A UCI session and a short EPD run under valgrind's memcheck: any invalid
 # read or write, use of uninitialised memory or leak fails the run.
-#   .ci/valgrind.sh            (BUILD_DIR, default build-valgrind)
+# The engine is the release build of `make test` (build/) when it is there,
+# as in CI, so that nothing is built twice: a report then names functions
+# but not lines. Without it, or with BUILD_DIR, an engine with line numbers
+# is built there.
+#   .ci/valgrind.sh                             build/, else build-valgrind/
+#   BUILD_DIR=build-valgrind .ci/valgrind.sh    its own build, with -g
 set -eu
 cd "$(dirname "$0")/.."
 
 . .ci/packages.sh
 need_packages valgrind cmake ninja-build g++
 
-build=${BUILD_DIR:-build-valgrind}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
-  -DBUILD_TESTING=OFF -DQF_TOOLS=OFF >/dev/null
-cmake --build "$build" --target quillfeint -j "${JOBS:-4}"
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+if [ -z "${BUILD_DIR:-}" ] && [ -f build/CMakeCache.txt ]; then
+  build=build
+else
+  build=${BUILD_DIR:-build-valgrind}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
+    -DBUILD_TESTING=OFF -DQF_TOOLS=OFF >/dev/null
+fi
+cmake --build "$build" --target quillfeint -j "$jobs"
 engine=$build/quillfeint
 memcheck="valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --track-origins=yes"
 
