@@ -245,6 +245,21 @@ export class Game {
   }
 }
 
+// A line of SAN moves from a position (its move number, the side to move)
+// as a player reads it: "12. Nf3 Nc6 13. Bb5", "12... Nc6 13. Bb5" with
+// Black to move.
+export function numberedLine(sans, fullmoves, turn) {
+  const out = [];
+  let number = fullmoves, white = turn == 'white';
+  sans.forEach((san, i) => {
+    if (white) out.push(`${number}. ${san}`);
+    else out.push(i == 0 ? `${number}... ${san}` : san);
+    if (!white) number++;
+    white = !white;
+  });
+  return out.join(' ');
+}
+
 // Writes the line that starts with node and its variations into out; force:
 // the move gets its number even when Black's (first in a line, or after a
 // variation).

@@ -122,6 +122,7 @@ const searcher = new Searcher(engine, {
     const evaluation = whiteEval(info, req.turn);
     const k = (info.multipv || 1) - 1;
     lines[k] = { score: evaluation, uci: info.pv, san: game.sanLine(info.pv), depth: info.depth,
+                 fullmoves: game.pos.fullmoves, turn: req.turn,
                  tablebase: tablebaseResult(req.tablebase?.moves.get(info.pv[0]), req.turn) };
     if (k == 0) {
       lastInfo = info;

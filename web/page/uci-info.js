@@ -104,3 +104,11 @@ export function tablebaseResult(dist, turn) {
   const whiteWins = (dist > 0) == (turn == 'white');
   return { result: whiteWins ? '1-0 TB' : '0-1 TB', dtz: Math.abs(dist) };
 }
+
+// A count as a person reads it at a glance: 950, 81.2k, 812k, 16.7M, 167M.
+export function formatCount(n) {
+  const short = (v, unit) => `${v < 100 ? v.toFixed(1).replace(/\.0$/, '') : Math.round(v)}${unit}`;
+  if (n < 1000) return String(n);
+  if (n < 999500) return short(n / 1e3, 'k');
+  return short(n / 1e6, 'M');
+}

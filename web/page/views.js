@@ -2,8 +2,8 @@
 // evaluation bar, the engine's lines and their arrows, the move list, the
 // graph of the evaluations and the clocks. None keeps state of its own.
 import { $ } from './dom.js';
-import { NAGS } from './game.js';
-import { formatScore, scoreCp, whiteShare } from './uci-info.js';
+import { NAGS, numberedLine } from './game.js';
+import { formatScore, formatCount, scoreCp, whiteShare } from './uci-info.js';
 import { drawGraph, graphIndex } from './graph.js';
 import { formatClock } from './clock.js';
 
@@ -21,7 +21,8 @@ export function showBar(cp, result = null) {
   $('bar').title = result ? `game over: ${result}` : 'evaluation';
 }
 
-// The lines ({ score, san, tablebase }, best first; a dash when there is
+// The lines ({ score, san, fullmoves, turn, tablebase }, best first, the
+// moves numbered from the position's move number; a dash when there is
 // none) and the depth, nodes and speed of the last info line (lastInfo, or
 // null). A line the endgame tables know shows their result and distance to
 // zeroing, unless the search found a mate.
@@ -38,7 +39,7 @@ export function showLines(lines, lastInfo) {
     score.textContent = tb ? tb.result : l ? formatScore(l.score) : '–';
     const moves = document.createElement('span');
     moves.className = 'moves';
-    moves.textContent = l ? l.san.join(' ') : '';
+    moves.textContent = l ? numberedLine(l.san, l.fullmoves, l.turn) : '';
     if (i == 0) { score.id = 'score'; moves.id = 'pv'; }
     row.append(score, ' ');
     if (tb) {
@@ -56,8 +57,8 @@ export function showLines(lines, lastInfo) {
     box.appendChild(row);
   });
   $('depth').textContent = lastInfo ? `depth ${lastInfo.depth}` : '';
-  const nps = lastInfo && lastInfo.time > 0 ? `, ${Math.round(lastInfo.nodes / lastInfo.time)} kN/s` : '';
-  $('nodes').textContent = lastInfo && lastInfo.nodes !== undefined ? `${lastInfo.nodes} nodes${nps}` : '';
+  const nps = lastInfo && lastInfo.time > 0 ? `, ${formatCount(Math.round((1000 * lastInfo.nodes) / lastInfo.time))} nodes/s` : '';
+  $('nodes').textContent = lastInfo && lastInfo.nodes !== undefined ? `${formatCount(lastInfo.nodes)} nodes${nps}` : '';
 }
 
 // The board's arrows for the lines ({ uci, san }): the first move of every

@@ -19,7 +19,8 @@ async function shownLines(page, count, d) {
     [...document.querySelectorAll('#lines .moves')].every((m) => m.textContent.length > 0),
   { timeout: 30000 }, count, d);
   return page.$$eval('#lines .line', (rows) => rows.map((r) => ({
-    score: r.querySelector('.score').textContent, moves: r.querySelector('.moves').textContent.split(' ') })));
+    score: r.querySelector('.score').textContent, text: r.querySelector('.moves').textContent,
+    moves: r.querySelector('.moves').textContent.split(' ').filter((w) => !/^\d+\.(\.\.)?$/.test(w)) })));
 }
 const pawns = (score) => (score.startsWith('#') ? (score.startsWith('#-') ? -1e4 : 1e4) : Number(score));
 
@@ -84,4 +85,33 @@ test('threads and hash chosen on the page are the engine\'s', async () => {
 
 test('no console error, failed request or page error', () => {
   assert.deepEqual(s.errors, []);
+});
+
+test('lines read like chess: numbered from the position\'s move, nodes in k and M, long lines wrapped whole', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.select('#multipv', '2');
+  const cases = [
+    // Move 12, White to move; then Black to move.
+    ['r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 12', /^12\. \S+ \S+ 13\. \S+/, /^12\. \S+/],
+    ['r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R b KQkq - 5 12', /^12\.\.\. \S+ 13\. \S+ \S+ 14\. /,
+     /^12\.\.\. \S+( 13\. |$)/],
+  ];
+  for (const [f, best, every] of cases) {
+    await page.$eval('#fen', (el, f) => { el.value = f; }, f);
+    await page.click('#load');
+    const lines = await shownLines(page, 2, 10);
+    assert.match(lines[0].text, best);
+    for (const l of lines) assert.match(l.text, every, l.text);
+  }
+  const nodes = await page.$eval('#nodes', (el) => el.textContent);
+  assert.match(nodes, /^\d+(\.\d)?[kM] nodes, \d+(\.\d)?[kM] nodes\/s$/, nodes);
+  // A long line wraps to more rows instead of being cut, up to three.
+  const rows = await page.$$eval('#lines .line', (ls) => ls.map((l) => ({
+    lines: Math.round(l.getBoundingClientRect().height / parseFloat(getComputedStyle(l).lineHeight)),
+    cut: l.scrollHeight > l.clientHeight + 1, words: l.querySelector('.moves').textContent.split(' ').length })));
+  const long = rows.find((r) => r.words > 30);
+  if (long) assert.ok(long.lines >= 2, JSON.stringify(rows));
+  for (const r of rows) if (r.lines < 3) assert.equal(r.cut, false, JSON.stringify(rows));
+  await screenshot(page, 'lines-numbered');
 });

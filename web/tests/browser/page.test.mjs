@@ -151,7 +151,7 @@ test('analysis shows the score, depth and principal variation in SAN; screenshot
   }
   await depth(8);
   assert.match(await text('score'), /^([+-]?\d+\.\d\d|#-?\d+)$/);
-  const pv = (await text('pv')).split(' ');
+  const pv = (await text('pv')).split(' ').filter((w) => !/^\d+\.(\.\.)?$/.test(w));
   assert.ok(pv.length >= 2, `pv "${pv.join(' ')}"`);
   // SAN, and legal from the position shown.
   assert.equal(new Game(await fen()).sanLine([]).length, 0);

@@ -1,7 +1,7 @@
 // The page's game: only legal moves, the engine's notation, the end of a game.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Game, INITIAL_FEN } from '../../page/game.js';
+import { Game, INITIAL_FEN, numberedLine } from '../../page/game.js';
 
 test('moves are checked, castling reaches the engine as the king\'s move, take back restores', () => {
   const g = new Game('r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1');
@@ -83,4 +83,15 @@ test('the move list numbers the moves, also from a position with Black to move',
   b.play('e7e5');
   b.play('g1f3');
   assert.equal(b.moveText(), '1... e5 2. Nf3');
+});
+
+test('a line of moves is numbered as a player reads it, from the position\'s move number and side', () => {
+  const cases = [
+    [['Nf3', 'Nc6', 'Bb5'], 12, 'white', '12. Nf3 Nc6 13. Bb5'],
+    [['Nc6', 'Bb5', 'a6'], 12, 'black', '12... Nc6 13. Bb5 a6'],
+    [['e4'], 1, 'white', '1. e4'],
+    [['Ra8#'], 40, 'black', '40... Ra8#'],
+    [[], 7, 'white', ''],
+  ];
+  for (const [sans, n, turn, want] of cases) assert.equal(numberedLine(sans, n, turn), want);
 });

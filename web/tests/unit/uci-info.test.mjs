@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { parseInfo, whiteScore, whiteEval, formatScore, whiteShare, scoreCp, parseTablebase,
-         tablebaseResult } from '../../page/uci-info.js';
+         tablebaseResult, formatCount } from '../../page/uci-info.js';
 import { gameFromPgn } from '../../page/pgn.js';
 
 test('info lines as the engine writes them', () => {
@@ -92,4 +92,10 @@ test('the tables\' answers to "probe", and the result a line shows from them', (
     [null, 'white', null],
   ];
   for (const [dist, turn, want] of results) assert.deepEqual(tablebaseResult(dist, turn), want, `${dist} ${turn}`);
+});
+
+test('counts of nodes in k and M', () => {
+  const cases = [[0, '0'], [950, '950'], [999, '999'], [1000, '1k'], [81234, '81.2k'], [812345, '812k'],
+                 [999499, '999k'], [999500, '1M'], [16660578, '16.7M'], [166605780, '167M'], [1234567890, '1235M']];
+  for (const [n, want] of cases) assert.equal(formatCount(n), want, String(n));
 });
