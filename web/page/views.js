@@ -106,16 +106,20 @@ export function showMoves(game, goTo) {
   box.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
 }
 
-// The graph: the evaluations and marks along the line through the current move.
+// The graph: the evaluations and marks along the game's main line, whatever
+// variation is shown, with the marker at the current move, or on a
+// variation at the main line's move it branches from.
 export function showGraph(game) {
-  const line = game.line();
+  const line = game.mainline();
   const evals = line.map((n) => (n.eval ? scoreCp(n.eval) : null));
-  drawGraph($('graph'), evals, line.indexOf(game.node), line.map(markOf));
+  let at = game.node;
+  while (!line.includes(at)) at = at.parent;
+  drawGraph($('graph'), evals, line.indexOf(at), line.map(markOf));
 }
 
-// The node of the graph's line under a click at clientX, or undefined.
+// The node of the main line under a click at clientX on the graph, or undefined.
 export function graphNode(game, clientX) {
-  const line = game.line();
+  const line = game.mainline();
   return line[graphIndex($('graph'), clientX, line.length - 1)];
 }
 

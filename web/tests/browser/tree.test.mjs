@@ -79,3 +79,37 @@ test('take back removes the move shown, and board and list agree', async () => {
 test('no console error, failed request or page error', () => {
   assert.deepEqual(s.errors, []);
 });
+
+test('the graph keeps the game\'s main line while a variation is played, its marker at the branching move', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.click('#new');
+  const game = ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5', 'a7a6', 'b5a4', 'g8f6', 'e1g1', 'f8e7', 'f1e1', 'b7b5',
+                'a4b3', 'd7d6', 'c2c3', 'e8g8'];
+  for (const m of game) await play(page, m);
+  // The graph's points and its marker, in the positions' numbering.
+  const graph = () => page.$eval('#graph', (svg) => {
+    const w = svg.viewBox.baseVal.width;
+    const now = Number(svg.querySelector('line.now').getAttribute('x1'));
+    const pts = svg.querySelector('polyline')?.getAttribute('points').split(' ').length ?? 0;
+    return { now: Math.round((now / w) * 16), pts };
+  });
+  // Evaluations arrive as the analysis runs: stepped through, each position gets one.
+  for (let i = 0; i <= game.length; i++) {
+    await page.keyboard.press(i == 0 ? 'Home' : 'ArrowRight');
+    await page.waitForFunction(() => /depth [4-9]|depth \d\d/.test(document.getElementById('depth').textContent), { timeout: 20000 });
+  }
+  const whole = await graph();
+  assert.deepEqual(whole, { now: 16, pts: 17 });
+  // Back to move 5 (after 4... Nf6, position 8) and a variation of 7 plies.
+  await (await page.$$('#moves .move'))[7].click();
+  for (const m of ['d2d4', 'e5d4', 'e1g1', 'f8e7', 'f1e1', 'e8g8', 'e4e5']) await play(page, m);
+  assert.match(await text(page, '#moves'), /\(5\. d4 exd4 6\. O-O Be7 7\. Re1 O-O 8\. e5\)/);
+  assert.deepEqual(await graph(), { now: 8, pts: 17 }, 'the variation took the graph');
+  await screenshot(page, 'tree-graph-variation');
+  // A click on the graph goes to the main line's move there.
+  const box = await (await page.$('#graph')).boundingBox();
+  await page.mouse.click(box.x + (box.width * 12) / 16, box.y + box.height / 2);
+  assert.equal(await current(page), 'b5');
+  assert.equal((await graph()).now, 12);
+});
