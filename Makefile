@@ -46,18 +46,26 @@ run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target quillfeint -j $(JOBS)
 	./$(BUILD_DIR)/quillfeint
 
+# ctest names the tests that were skipped but not why: each one's reason,
+# from the test log of build tree $(1).
+show_skips = @awk '/^\[ RUN      \]/ { name = $$4 } /: Skipped$$/ { getline why; print "skipped " name ": " why }' \
+  $(1)/Testing/Temporary/LastTest.log 2>/dev/null || true
+
 test: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(call show_skips,$(BUILD_DIR))
 
 asan-test: $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	$(call show_skips,$(ASAN_DIR))
 
 tsan-test: $(TSAN_DIR)/CMakeCache.txt
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	$(call show_skips,$(TSAN_DIR))
 
 # The engine's CMake trees are build-web/cmake (with SIMD128) and
 # build-web/cmake-nosimd (without); quillfeint.js, .wasm,

@@ -268,7 +268,9 @@ TEST_F(Analysis, AnalysisModeLinesCarryEveryFieldAndTheSearchsOwnLine) {
         if (rest.find(' ', at) == std::string::npos) break;
       }
       EXPECT_TRUE(legal_line(c.position, pv)) << seen[i];
-      if (!m[6].matched) EXPECT_EQ(number, c.multipv == 1 ? 1 : number);
+      if (!m[6].matched) {
+        EXPECT_EQ(number, c.multipv == 1 ? 1 : number);
+      }
       if (number == 1 && !m[6].matched) first_line = pv, last_depth = depth, lines++;
       last_nodes = std::stoull(m[7]);
       last_pv = pv;
@@ -324,7 +326,9 @@ TEST_F(Analysis, ShowWdlGivesTheEstimateAfterTheScore) {
       lines++;
     }
     EXPECT_GE(lines, 1);  // the mated side has one reply: one depth
-    if (c.mate_wdl) EXPECT_EQ(last, c.mate_wdl);
+    if (c.mate_wdl) {
+      EXPECT_EQ(last, c.mate_wdl);
+    }
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
   }
@@ -390,7 +394,9 @@ TEST_F(Analysis, SkillLevelShowsTheLineItPlays) {
         shown_score = std::stoi(m[2]);
       }
       EXPECT_EQ(seen.back(), "bestmove " + shown);
-      if (analyse) EXPECT_EQ(seen[seen.size() - 2].find(" pv "), std::string::npos) << "totals last";
+      if (analyse) {
+        EXPECT_EQ(seen[seen.size() - 2].find(" pv "), std::string::npos) << "totals last";
+      }
       not_best += shown_score < best_score;
     }
     EXPECT_GT(not_best, 0) << "the level always played the best line";

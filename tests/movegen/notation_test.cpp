@@ -180,7 +180,10 @@ std::string named(const char *san) {
   move out[MAX_MOVES];
   int n = text_to_moves(&board(), san, CoordinatesOrAlgebraic, out);
   std::string s;
-  for (int i = 0; i < n; i++) s += (i ? " " : "") + text(out[i]);
+  for (int i = 0; i < n; i++) {
+    if (i) s += ' ';
+    s += text(out[i]);
+  }
   return s;
 }
 

@@ -90,7 +90,7 @@ TEST_F(TablebaseRoot, AWinDoesNotRepeatAPositionOfTheGame) {
 // comes back, and is kept, since every winning move repeats.
 TEST_F(TablebaseRoot, WhenEveryWinRepeatsTheyAreAllKept) {
   std::string folder = tb_test::shared_folder();
-  if (folder.empty()) GTEST_SKIP() << "no KRvKN table in ../shared/syzygy: skipped";
+  if (folder.empty()) GTEST_SKIP() << tb_test::shared_folder_missing();
   tb_test::open_output(folder);
   const char *krkn = "8/K7/8/6r1/k1N5/8/8/8 b - - 0 1";
   const RepeatCase cases[] = {

@@ -49,7 +49,7 @@ bool random_position(Board *b, const std::string &name, bool black, std::mt19937
 
 TEST(TablebaseSharedSet, EveryTableOpensAndEachResultIsTheBestOfItsChildren) {
   const std::string folder = tb_test::shared_folder();
-  if (folder.empty()) GTEST_SKIP() << "no tables in ../shared/syzygy: skipped";
+  if (folder.empty()) GTEST_SKIP() << tb_test::shared_folder_missing();
   tb_open(folder, true);
   EXPECT_EQ(tb_summary().wdl, 35);
   EXPECT_EQ(tb_summary().dtz, 35);

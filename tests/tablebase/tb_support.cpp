@@ -74,12 +74,19 @@ int best_of_children(Board *b) {
   return best;
 }
 
+// The tests run from the build tree; the shared folder is next to the
+// source tree.
+static fs::path shared_path() { return fs::path(QF_FIXTURES) / ".." / ".." / ".." / "shared" / "syzygy"; }
+
 std::string shared_folder() {
-  // The tests run from the build tree; the shared folder is next to the
-  // source tree.
-  fs::path p = fs::path(QF_FIXTURES) / ".." / ".." / ".." / "shared" / "syzygy";
+  fs::path p = shared_path();
   std::error_code ec;
   return fs::exists(p / "KQvKR.rtbw", ec) ? p.string() : std::string();
+}
+
+std::string shared_folder_missing() {
+  return "no 3- and 4-piece tables (no KQvKR.rtbw) in " + shared_path().lexically_normal().string() +
+         ", the shared folder beside the project";
 }
 
 }  // namespace tb_test

@@ -49,4 +49,8 @@ int best_of_children(Board *b);
 // is not there.
 std::string shared_folder();
 
+// The reason a test that needs that set gives when it is skipped: the folder
+// looked at, by its full name.
+std::string shared_folder_missing();
+
 }  // namespace tb_test

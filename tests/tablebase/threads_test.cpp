@@ -35,8 +35,11 @@ TEST(TablebaseThreads, FourThreadsProbeFreshTablesAndAgree) {
     tb_open(tb_test::fixture_folder(), true);  // every header to decode again
     std::vector<std::thread> threads;
     int got[4][N][2] = {};
+    // Whether every probe of the thread succeeded: a failed one leaves its
+    // result at zero, which is also a draw's.
+    bool probed[4] = {};
     for (int t = 0; t < 4; t++)
-      threads.emplace_back([t, &got] {
+      threads.emplace_back([t, &got, &probed] {
         Board b;
         for (int k = 0; k < 50; k++)
           for (int j = 0; j < N; j++) {
@@ -44,13 +47,16 @@ TEST(TablebaseThreads, FourThreadsProbeFreshTablesAndAgree) {
             copy_board(&b, &boards[i]);
             if (!tb_probe_wdl(&b, &got[t][i][0]) || !tb_probe_dtz(&b, &got[t][i][1])) return;
           }
+        probed[t] = true;
       });
     for (auto &th : threads) th.join();
-    for (int t = 0; t < 4; t++)
+    for (int t = 0; t < 4; t++) {
+      EXPECT_TRUE(probed[t]) << "thread " << t << ", round " << round << ": a probe failed";
       for (int i = 0; i < N; i++) {
         EXPECT_EQ(got[t][i][0], expected[i][0]) << Fens[i];
         EXPECT_EQ(got[t][i][1], expected[i][1]) << Fens[i];
       }
+    }
   }
   tb_close();
 }
