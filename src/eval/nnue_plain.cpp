@@ -6,14 +6,15 @@
 
 namespace {
 
+// Row by row, each sum taken modulo 2^16 as the vector additions take it
+// (the order does not matter then), in loops the compiler can vectorise.
 void plain_update(int16_t *out, const int16_t *in, const int16_t *const *add, int adds,
                   const int16_t *const *sub, int subs, int h) {
-  for (int i = 0; i < h; i++) {
-    int v = in[i];
-    for (int j = 0; j < adds; j++) v += add[j][i];
-    for (int j = 0; j < subs; j++) v -= sub[j][i];
-    out[i] = int16_t(v);  // modulo 2^16, as the vector additions
-  }
+  for (int i = 0; i < h; i++) out[i] = in[i];
+  for (int j = 0; j < adds; j++)
+    for (int i = 0; i < h; i++) out[i] = int16_t(out[i] + add[j][i]);
+  for (int j = 0; j < subs; j++)
+    for (int i = 0; i < h; i++) out[i] = int16_t(out[i] - sub[j][i]);
 }
 
 int32_t plain_clipped(const int16_t *us, const int16_t *them, const int16_t *w, int h, int qa) {
