@@ -175,7 +175,7 @@ function human() { return mode() == 'analyse' ? 'both' : mode(); }
 function userMove(orig, dest) {
   if (game.isPromotion(orig, dest)) {
     pendingPromotion = orig + dest;
-    askPromotion(game.turn());
+    askPromotion(game.turn(), dest, cg.state.orientation);
     return;
   }
   playerMove(orig + dest);
@@ -204,8 +204,18 @@ function changed() {
   saveGame();
 }
 
+// A game hides the evaluation bar unless the player asks for it; analysis
+// hides what only a game uses (clock, time a move, strength).
+function showControls() {
+  const analysing = mode() == 'analyse';
+  $('bar').style.visibility = analysing || $('game-bar').checked ? '' : 'hidden';
+  for (const id of ['tc', 'strength', 'game-bar']) $(id).closest('label').hidden = analysing;
+  $('movetime-label').hidden = analysing || $('tc').value != 'move';
+}
+
 function update() {
   sync();
+  showControls();
   $('fen').value = game.fen();
   showMoves();
   const result = ended || game.result();
@@ -319,18 +329,30 @@ function newGame() {
   clearAnalysis();
   ended = null;
   startClock();
+  game.headers.set('Date', pgnDate(new Date()));
+  // The PGN box keeps no game of before.
+  $('pgn-text').value = '';
+  $('pgn-error').textContent = '';
   if (mode() != 'analyse') {
-    game.headers.set('White', mode() == 'white' ? 'Player' : 'Quillfeint');
-    game.headers.set('Black', mode() == 'black' ? 'Player' : 'Quillfeint');
+    // The engine with the strength it plays at.
+    const strength = $('strength').selectedOptions[0];
+    const engineName = $('strength').value == 'max' || !strength ? 'Quillfeint' : `Quillfeint (${strength.textContent})`;
+    game.headers.set('White', mode() == 'white' ? 'Player' : engineName);
+    game.headers.set('Black', mode() == 'black' ? 'Player' : engineName);
     if (clock) game.headers.set('TimeControl', $('tc').value.replace(/^(\d+)\+/, (_, m) => `${Number(m) * 60}+`));
   }
   changed();
 }
 
+// The clocks of a new game: they start with its first move, as on a server.
+// A date as PGN writes it: "2027.01.01".
+function pgnDate(d) {
+  return `${d.getFullYear()}.${String(d.getMonth() + 1).padStart(2, '0')}.${String(d.getDate()).padStart(2, '0')}`;
+}
+
 function startClock() {
   const tc = mode() == 'analyse' ? null : parseTimeControl($('tc').value);
   clock = tc ? new Clock(tc.base, tc.increment) : null;
-  if (clock) clock.start(game.turn());
   showClocks();
 }
 
@@ -343,13 +365,29 @@ $('back').addEventListener('click', () => {
   clearAnalysis();
   changed();
 });
+// Resigning asks once more: the button turns to a confirmation for a few
+// seconds, and only a second click resigns.
+let resignAsked = 0;
 $('resign').addEventListener('click', () => {
   if (mode() == 'analyse' || ended || game.result()) return;
+  if (!resignAsked) {
+    $('resign').textContent = 'Resign? Click again';
+    $('resign').classList.add('confirm');
+    resignAsked = setTimeout(resetResign, 4000);
+    return;
+  }
+  resetResign();
   const me = human();
   ended = `${me == 'white' ? 'White' : 'Black'} resigned`;
   game.headers.set('Result', me == 'white' ? '0-1' : '1-0');
   changed();
 });
+function resetResign() {
+  clearTimeout(resignAsked);
+  resignAsked = 0;
+  $('resign').textContent = 'Resign';
+  $('resign').classList.remove('confirm');
+}
 $('flip').addEventListener('click', () => {
   cg.toggleOrientation();
   $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
@@ -363,14 +401,13 @@ $('mode').addEventListener('change', () => {
   saveSettings();
   changed();
 });
-for (const id of ['tc', 'movetime', 'strength', 'c960', 'c960-n', 'review-limit']) {
+for (const id of ['tc', 'movetime', 'strength', 'c960', 'c960-n', 'review-limit', 'game-bar']) {
   $(id).addEventListener('change', () => {
     if (id == 'tc') startClock();
-    $('movetime-label').hidden = $('tc').value != 'move';
+    showControls();
     saveSettings();
   });
 }
-$('movetime-label').hidden = $('tc').value != 'move';
 // An engine setting takes effect at once: the search starts again with it.
 for (const id of ['multipv', 'threads', 'hash', 'arrows']) {
   $(id).addEventListener('change', () => {

@@ -8,7 +8,7 @@ import { Clock } from './clock.js';
 const SETTINGS_KEY = 'quillfeint.settings', GAME_KEY = 'quillfeint.game';
 // The controls whose values are settings.
 const SETTING_IDS = ['mode', 'tc', 'movetime', 'strength', 'multipv', 'threads', 'hash', 'arrows', 'c960',
-                     'c960-n', 'review-limit'];
+                     'c960-n', 'review-limit', 'game-bar'];
 
 // The hash size (MB) for a device of gb GB (navigator.deviceMemory, which
 // may be missing): 32 MB a GB up to 256, 64 where unknown, as the largest of

@@ -94,11 +94,21 @@ test('the promotion dialog offers the mover\'s own pieces', async () => {
   await move(page, 'a7a8');
   await page.waitForSelector('#promotion:not([hidden])');
   assert.equal(await symbols(), '♕♖♗♘');
+  // On the promotion square, down its file.
+  const board = await (await page.$('#board')).boundingBox();
+  const queen = await (await page.$('#promotion button[data-role="q"]')).boundingBox();
+  const square = board.width / 8;
+  assert.ok(Math.abs(queen.x - board.x) < 2 && Math.abs(queen.y - board.y) < 2 && Math.abs(queen.width - square) < 2,
+            `queen at ${JSON.stringify(queen)}, board ${JSON.stringify(board)}`);
   await screenshot(page, 'mends-promotion');
   await page.click('#promotion button[data-role="q"]');
   await move(page, 'a2a1');
   await page.waitForSelector('#promotion:not([hidden])');
   assert.equal(await symbols(), '♛♜♝♞');
+  // Black's on a1: the bottom left square, the others up the file.
+  const knight = await (await page.$('#promotion button[data-role="n"]')).boundingBox();
+  const low = await (await page.$('#promotion button[data-role="q"]')).boundingBox();
+  assert.ok(Math.abs(low.y + low.height - (board.y + board.height)) < 2 && knight.y < low.y, `${JSON.stringify(low)}`);
   await page.click('#promotion button[data-role="n"]');
   assert.equal(await fen(page), 'Q7/7k/8/8/8/8/7K/n7 w - - 0 2');
 });

@@ -105,14 +105,63 @@ test('a flag fall ends the game: the player\'s clock runs out on the player\'s m
   await screenshot(page, 'play-flag');
 });
 
-test('resigning ends the game', async () => {
+test('resigning asks once more, then ends the game', async () => {
   const { page } = s;
   await page.select('#tc', 'move');
   await page.select('#movetime', '200');
   await page.click('#new');
   await status(page, 'your move');
   await page.click('#resign');
+  assert.equal(await text(page, '#result'), '', 'one click resigned');
+  assert.equal(await text(page, '#resign'), 'Resign? Click again');
+  await page.click('#resign');
   assert.equal(await text(page, '#result'), 'Game over: White resigned');
+  assert.equal(await text(page, '#resign'), 'Resign');
+});
+
+test('a game as on a server: clocks from the first move, no evaluation unless asked, the PGN\'s date and engine level', async () => {
+  const { page } = s;
+  const boardTop = async () => (await (await page.$('#board')).boundingBox()).y;
+  await page.select('#mode', 'analyse');
+  const analysisTop = await boardTop();
+  // Analysis shows no clock, time a move or strength; the bar is there.
+  for (const id of ['tc', 'strength', 'movetime'])
+    assert.equal(await page.$eval(`#${id}`, (el) => el.offsetParent === null), true, `${id} shown in analysis`);
+  assert.equal(await page.$eval('#bar', (el) => getComputedStyle(el).visibility), 'visible');
+  await page.select('#mode', 'white');
+  await page.select('#tc', '3+2');
+  const strength = (await page.$$eval('#strength option', (o) => o.map((x) => [x.value, x.textContent])))[1];
+  await page.select('#strength', strength[0]);
+  await page.$eval('#pgn-box', (el) => { el.open = true; });
+  await page.$eval('#pgn-text', (el) => { el.value = '[Event "before"]\n\n1. e4 *'; });
+  await page.click('#new');
+  await status(page, 'your move');
+  assert.equal(await page.$eval('#pgn-text', (el) => el.value), '', 'the PGN box kept the game before');
+  // No clock runs before the first move.
+  assert.equal(await page.evaluate(() => window.board.clock.running), null);
+  await new Promise((ok) => setTimeout(ok, 1200));
+  assert.equal(await text(page, '#clock-bottom'), '3:00');
+  assert.equal(await boardTop(), analysisTop, 'the board moved with the clocks');
+  // The bar is hidden in a game, shown when asked.
+  assert.equal(await page.$eval('#bar', (el) => getComputedStyle(el).visibility), 'hidden');
+  await screenshot(page, 'play-new-game');
+  await move(page, await anyMove(page));
+  await status(page, 'the engine thinks', 5000).catch(() => {});
+  await status(page, 'your move');
+  // White's first move cost no time; now White's clock runs.
+  assert.deepEqual(await page.evaluate(() => [window.board.clock.running, window.board.clock.left.white]), ['white', 180000]);
+  await page.click('#game-bar');
+  assert.equal(await page.$eval('#bar', (el) => getComputedStyle(el).visibility), 'visible');
+  await page.click('#game-bar');
+  await page.click('#pgn-save');
+  const pgn = await page.$eval('#pgn-text', (el) => el.value);
+  const d = new Date();
+  const today = `${d.getFullYear()}.${String(d.getMonth() + 1).padStart(2, '0')}.${String(d.getDate()).padStart(2, '0')}`;
+  assert.match(pgn, new RegExp(`\\[Date "${today.replace(/\./g, '\\.')}"\\]`), pgn);
+  assert.ok(pgn.includes(`[Black "Quillfeint (${strength[1]})"]`), pgn);
+  assert.ok(pgn.includes('[White "Player"]'), pgn);
+  await page.select('#mode', 'analyse');
+  assert.equal(await boardTop(), analysisTop, 'the board moved after the clocks');
 });
 
 test('Chess960 from a numbered start, and from a random one, the engine playing it', async () => {
