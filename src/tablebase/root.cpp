@@ -1,11 +1,18 @@
 #include "tablebase/root.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "movegen/movegen.h"
 #include "tablebase/probe.h"
 
 namespace {
+
+// The fifty-move count by which a win's next capture or pawn move is to come
+// when it can (see rank_root): two plies short of 90, since a distance the
+// tables store in moves reads a ply long, and the choice among the nearest
+// may then lose that ply.
+constexpr int ProgressCount = 88;
 
 // One root move as the tables see it: dist is the signed distance in plies
 // from the root to the next zeroing move along the tables' play (0 a draw;
@@ -15,15 +22,43 @@ struct RootValue {
   int dist;
   bool zeroing;
   bool known;    // by distance; false: dist only says the result (1, 101, 0, ...)
-  bool repeats;  // the move brings back a position of the game
+  int repeats;   // a position of the game comes back: see repetition_of
 };
+
+// Whether a position of the game since the last capture or pawn move, the
+// root's included, stood on the board before: the game has begun to repeat.
+bool game_has_repeated(const Board *b) {
+  const int back = std::min(b->st->rule50, game_ply(b));
+  for (int i = 0; i + 4 <= back; i++) {
+    const GameInfo *at = b->st - i;
+    for (int d = 4; i + d <= back; d += 2)
+      if ((at - d)->key == at->key) return true;
+  }
+  return false;
+}
+
+// After the move, on b: 2 when the position stood on the board before, 1
+// when a reply brings back one that did, 0 when neither. Either way the
+// defender could go for a third time.
+int repetition_of(Board *b) {
+  if (repeats_earlier(b)) return 2;
+  move list[MAX_MOVES];
+  move *end = gen_moves(b, list);
+  for (move *r = list; r < end; r++) {
+    play(b, *r);
+    bool again = repeats_earlier(b);
+    undo(b);
+    if (again) return 1;
+  }
+  return 0;
+}
 
 bool value_of(Board *b, move m, bool by_distance, RootValue *v) {
   play(b, m);
   bool ok = true;
   v->zeroing = b->st->rule50 == 0;
   v->known = by_distance;
-  v->repeats = repeats_earlier(b);
+  v->repeats = repetition_of(b);
   if (tb_checkmated(b)) {
     v->dist = 1;
   } else if (v->zeroing || !by_distance) {
@@ -62,25 +97,39 @@ int rank_root(Board *b, move *moves, int count, bool rule50, bool by_distance, T
   const int clock = game_rule50(b);
   int best = -1;
   for (int i = 0; i < count; i++) best = std::max(best, rank_of(values[i], clock, rule50));
-  // Wins with a ply to spare, when the rule counts and there are any.
-  bool spare = false;
-  if (rule50 && best == 3 && by_distance)
+  // A win must also make progress. When the rule counts: the winning moves
+  // whose next capture or pawn move comes by count ProgressCount when there
+  // are any, otherwise those that bring it nearest; then every later move
+  // finds one within the same count, and the win is made with room to spare
+  // (the tables' distances are not exact to the ply). Once the game has
+  // begun to repeat, or when the count holds plies that were not shown (a
+  // FEN's clock: a position may have come already, unseen), only those that
+  // bring it nearest, so that from there on each position is nearer the end
+  // than the one before and none can come back.
+  const int top = rule50 ? 3 : 2;
+  const bool wins = best == top && by_distance;
+  int nearest = INT_MAX;
+  if (wins)
     for (int i = 0; i < count; i++)
-      spare |= rank_of(values[i], clock, rule50) == 3 && plies_used(values[i], clock) <= 99;
+      if (rank_of(values[i], clock, rule50) == best)
+        nearest = std::min(nearest, plies_used(values[i], clock));
+  int most_used = INT_MAX;
+  if (wins && rule50) most_used = std::max(nearest, ProgressCount);
+  if (wins && (game_has_repeated(b) || clock > b->st->rule50)) most_used = nearest;
   bool keep[MAX_MOVES];
   for (int i = 0; i < count; i++)
-    keep[i] = rank_of(values[i], clock, rule50) == best &&
-              (!spare || plies_used(values[i], clock) <= 99);
-  // A win is not let slip into a repetition the defender could claim: the
-  // winning moves that bring back a position of the game go, unless all do.
-  const int top = rule50 ? 3 : 2;
-  bool fresh = false;
+    keep[i] = rank_of(values[i], clock, rule50) == best && plies_used(values[i], clock) <= most_used;
+  // Nor is a win let slip into a repetition the defender could claim: of
+  // the winning moves, those after which no position of the game comes
+  // back, or failing those, the ones that bring none back themselves.
+  int least_repeats = 2;
   if (best == top)
-    for (int i = 0; i < count; i++) fresh |= keep[i] && !values[i].repeats;
+    for (int i = 0; i < count; i++)
+      if (keep[i]) least_repeats = std::min(least_repeats, values[i].repeats);
   move kept[MAX_MOVES], rest[MAX_MOVES];
   int k = 0, r = 0;
   for (int i = 0; i < count; i++) {
-    if (fresh && values[i].repeats) keep[i] = false;
+    if (values[i].repeats > least_repeats) keep[i] = false;
     (keep[i] ? kept[k++] : rest[r++]) = moves[i];
   }
   std::copy(kept, kept + k, moves);

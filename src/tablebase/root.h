@@ -18,9 +18,13 @@ struct TbRootRank {
 // Moves moves[0..count) (legal root moves) that keep the best result to the
 // front, in their order, and returns how many they are. With rule50 a win is
 // one the fifty-move rule cannot spoil from the game's count; without,
-// cursed wins are wins and blessed losses losses. Among wins, the moves that
-// win with a ply to spare under the rule are kept when there are any, since
-// the tables' distances may be one ply short. Returns -1, the moves as they
+// cursed wins are wins and blessed losses losses. Among wins under the rule,
+// those whose next capture or pawn move comes by count 88 are kept when
+// there are any, otherwise those that bring it nearest, so that the win is
+// made with room to spare; once a position of the game has come back, or
+// while the count holds plies not on the board (a FEN's clock), only those
+// that bring it nearest; and a winning move after which a position of
+// the game comes back goes when another does not. Returns -1, the moves as they
 // were, when the tables cannot tell (see tb_probeable, a table missing).
 int tb_rank_root(Board *b, move *moves, int count, bool rule50, TbRootRank *rank);
 
