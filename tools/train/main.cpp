@@ -4,8 +4,10 @@
 //   trainer --data DIR|FILE... --out FILE [--hidden H] [--buckets N] [--epochs E]
 //           [--quantised-epochs Q] [--batch B] [--lr R] [--score-weight W]
 //           [--validation F] [--threads T] [--seed S] [--max-positions P]
+//           [--fit-scale 0|1]
 //
-// A directory stands for its shard-*.bin files. The last share F of each
+// A directory stands for its shard-*.bin files. With --fit-scale 1 (the
+// default) the file's SCALE is fitted to the search's scores after training. The last share F of each
 // file's records (whole games, but for the one at the edge) is kept for
 // validation. After training it loads the file as the engine does and checks
 // the engine's evaluation against the float model on every validation
@@ -59,6 +61,7 @@ int main(int argc, char **argv) {
   std::string out;
   double validation = 0.02;
   uint64_t max_positions = 0;
+  bool fit_scale = true;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--data") {
@@ -91,6 +94,7 @@ int main(int argc, char **argv) {
     else if (a == "--threads") s.threads = int(x);
     else if (a == "--seed") s.seed = uint64_t(x);
     else if (a == "--max-positions") max_positions = uint64_t(x);
+    else if (a == "--fit-scale") fit_scale = x != 0;
     else {
       fprintf(stderr, "trainer: unknown argument \"%s\"\n", a.c_str());
       return 2;
@@ -102,7 +106,7 @@ int main(int argc, char **argv) {
     fputs("usage: trainer --data DIR|FILE... --out FILE [--hidden H (32..1024, a multiple of 32)]\n"
           "       [--buckets N (1..8)] [--epochs E] [--quantised-epochs Q] [--batch B] [--lr R]\n"
           "       [--score-weight W (0..1)] [--validation F (0..1)] [--threads T] [--seed S]\n"
-          "       [--max-positions P]\n",
+          "       [--max-positions P] [--fit-scale 0|1]\n",
           stderr);
     return 2;
   }
@@ -140,6 +144,12 @@ int main(int argc, char **argv) {
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
   train_model(&m, train, val, k, s, nullptr);
+  if (fit_scale) {
+    m.round_copies();
+    m.scale = fit_output_scale(m, val);
+    printf("output scale fitted to the search's scores: SCALE = %d (trained as %d)\n", m.scale,
+           TRAIN_SCALE);
+  }
   std::string error;
   const std::vector<uint8_t> file = network_file(m, &error);
   if (file.empty()) {

@@ -141,6 +141,7 @@ void TrainModel::init(int h, int n, uint64_t seed) {
   out_weight.resize(size_t(n) * size_t(2 * h));
   for (float &x : out_weight) x = out(rng);
   out_bias.assign(size_t(n), 0.0f);
+  scale = TRAIN_SCALE;
   quantised = false;
 }
 
@@ -157,7 +158,20 @@ void TrainModel::round_copies() {
 
 double TrainModel::evaluate(const TrainInputs &in) const {
   std::vector<float> a(static_cast<size_t>(hidden)), b(static_cast<size_t>(hidden));
-  return double(forward(weights_of(*this), hidden, in, a.data(), b.data())) * TRAIN_SCALE;
+  return double(forward(weights_of(*this), hidden, in, a.data(), b.data())) * scale;
+}
+
+int fit_output_scale(const TrainModel &m, const std::vector<DataRecord> &positions) {
+  double xy = 0, xx = 0;
+  std::vector<float> a(static_cast<size_t>(m.hidden)), b(static_cast<size_t>(m.hidden));
+  for (const DataRecord &r : positions) {
+    if (std::abs(r.score) > 1000) continue;
+    const TrainInputs in = record_inputs(r, m.buckets);
+    const double y = forward(weights_of(m), m.hidden, in, a.data(), b.data());
+    xy += y * in.score;
+    xx += y * y;
+  }
+  return xx > 0 ? int(std::clamp(std::lround(xy / xx), 1L, 2000L)) : m.scale;
 }
 
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions) {
@@ -305,7 +319,7 @@ std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
   n.activation = NNUE_SQUARED;
   n.qa = TRAIN_QA;
   n.qb = TRAIN_QB;
-  n.scale = TRAIN_SCALE;
+  n.scale = m.scale;
   // Saturated to the types: a value beyond them breaks a bound anyway, and
   // the loader says which.
   auto q16 = [](float x, double scale) {

@@ -11,8 +11,9 @@
 #include "datagen/record.h"
 #include "eval/nnue_file.h"
 
-// The file's integer scales: accumulators times QA, output weights times QB,
-// centipawns = SCALE * output.
+// The file's integer scales: accumulators times QA, output weights times QB;
+// training reads centipawns as TRAIN_SCALE * output (the file's SCALE may be
+// set otherwise afterwards, see fit_output_scale).
 constexpr int TRAIN_QA = 255, TRAIN_QB = 256, TRAIN_SCALE = 400;
 constexpr int TRAIN_INPUTS = 768;
 
@@ -46,6 +47,7 @@ TrainInputs record_inputs(const DataRecord &r, int buckets);
 // out_weight[N][2H] (side to move, then the other side), out_bias[N].
 struct TrainModel {
   int hidden = 0, buckets = 0;
+  int scale = TRAIN_SCALE;  // centipawns per unit of output, as the file's SCALE
   std::vector<float> ft_weight, ft_bias, out_weight, out_bias;
   // While set, evaluate() (and training) use the weights rounded to the
   // file's integers, the gradient passing through the rounding unchanged.
@@ -63,6 +65,13 @@ struct TrainModel {
 // The sigmoid scale K that makes 1 / (1 + exp(-score / K)) the best
 // predictor of the results (least cross-entropy), searched over 50..2000.
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions);
+
+// The SCALE (1..2000) that puts the model's centipawns on the scale of the
+// search's scores: the least-squares factor from its output to the scores of
+// the positions scored within 1000 cp. The search's margins are in the
+// specified evaluation's centipawns, which its scores are in; a model trained
+// through the sigmoid and the results comes out flatter.
+int fit_output_scale(const TrainModel &m, const std::vector<DataRecord> &positions);
 
 // The loss of the model over the positions: mean squared difference of
 // sigmoid(evaluation / K) and the mixed target.
