@@ -141,6 +141,20 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
   }));
 }
 
+// Every worker keeps its own accumulators: a search with several threads
+// evaluates with the network and answers, and so does the next one after
+// the network changed under no search.
+TEST_F(Nnue, SearchesWithSeveralThreads) {
+  const std::string other = file("other.qfnn", qf_test::net_bytes(qf_test::random_net(12, 64, 8, 1)));
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name Threads value 4", "setoption name Use NNUE value true", "setoption name Verbose value false",
+        "position fen r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/1PPBBPPP/R3K2R w KQkq - 0 1", "go depth 9"},
+       {prefix("bestmove ")}, qf_test::Skip},
+      {{"setoption name EvalFile value " + other, "position startpos moves e2e4 c7c5", "go depth 9"},
+       {prefix("info string network 64 "), prefix("bestmove ")}, qf_test::Skip},
+  }));
+}
+
 // The command line's "nnue=<file>" (here of the EPD runner, which reads it
 // as bench does): a file's network, or a message and the built-in one.
 TEST_F(Nnue, CommandLineFile) {
