@@ -22,6 +22,8 @@ import { showBar, showLines as drawLines, arrowShapes, showMoves as drawMoves, s
          showClocks as drawClocks } from './views.js';
 
 const cores = navigator.hardwareConcurrency || 1;
+// A phone's screen shows the engine settings folded.
+if (matchMedia('(max-width: 700px)').matches) $('settings-box').open = false;
 
 // ---- settings: the defaults, then what was kept at the last visit
 for (let n = 1; n <= cores; n++) $('threads').add(new Option(String(n), String(n)));

@@ -151,11 +151,56 @@ test('on a phone\'s screen the page fits its width, the panel below the board', 
     const board = await (await phone.$('#board')).boundingBox();
     const side = await (await phone.$('#side')).boundingBox();
     assert.ok(side.y >= board.y + board.height, 'the panel is beside the board');
+    await coordinatesOnSquares(phone);
+    // The lines, then the moves, right under the board's buttons; the
+    // engine settings folded away below them.
+    const nav = await (await phone.$('.nav')).boundingBox();
+    const lines = await (await phone.$('#analysis')).boundingBox();
+    const moves = await (await phone.$('#moves')).boundingBox();
+    const mode = await (await phone.$('#mode')).boundingBox();
+    assert.ok(lines.y - (nav.y + nav.height) < 40, `lines at ${lines.y}, the buttons end at ${nav.y + nav.height}`);
+    assert.ok(moves.y < mode.y, 'the moves come after the controls');
+    assert.equal(await phone.$eval('#settings-box', (el) => el.open), false);
+    assert.equal(await phone.$eval('#multipv', (el) => el.checkVisibility()), false, 'the settings are not folded');
     await screenshot(phone, 'mends-phone');
   } finally {
     await phone.close();
   }
 });
+
+test('the coordinates sit on their squares at a desktop\'s size, the settings open', async () => {
+  await coordinatesOnSquares(s.page);
+  assert.equal(await s.page.$eval('#settings-box', (el) => el.open), true);
+});
+
+// Every file letter inside its file's square of the edge rank, every rank
+// number inside its rank's square of the edge file, none outside the board.
+async function coordinatesOnSquares(page) {
+  const placed = await page.evaluate(() => {
+    const board = document.querySelector('cg-board').getBoundingClientRect();
+    const sq = board.width / 8;
+    const black = document.getElementById('board').classList.contains('orientation-black');
+    const files = [...document.querySelectorAll('coords.files coord')].map((c) => {
+      const g = document.createRange();
+      g.selectNodeContents(c);
+      const r = g.getBoundingClientRect();
+      const f = c.textContent.toLowerCase().charCodeAt(0) - 97, col = black ? 7 - f : f;
+      return { name: c.textContent, ok: r.left >= board.left + col * sq - 1 && r.right <= board.left + (col + 1) * sq + 1 &&
+               r.bottom <= board.bottom + 1 && r.top >= board.bottom - sq };
+    });
+    const ranks = [...document.querySelectorAll('coords.ranks coord')].map((c) => {
+      const g = document.createRange();
+      g.selectNodeContents(c);
+      const r = g.getBoundingClientRect();
+      const n = Number(c.textContent), row = black ? n - 1 : 8 - n;
+      return { name: c.textContent, ok: r.top >= board.top + row * sq - 1 && r.bottom <= board.top + (row + 1) * sq + 1 &&
+               r.left >= board.left - 1 && r.right <= board.left + sq };
+    });
+    return [...files, ...ranks];
+  });
+  assert.equal(placed.length, 16);
+  assert.deepEqual(placed.filter((p) => !p.ok).map((p) => p.name), [], 'coordinates off their squares');
+}
 
 test('no console error, failed request or page error', () => {
   assert.deepEqual(s.errors, []);
