@@ -70,7 +70,10 @@ std::string unknown(const std::string &w) { return "loop_step(): unknown command
   std::vector<std::string> seen;
   ::testing::AssertionResult r = ::testing::AssertionSuccess();
   if (searches && !(r = e.read_until(prefix("bestmove "), &seen))) return r;
-  if (!e.send("isready") || !(r = e.read_until("readyok", &seen))) return r;
+  // A huge Hash value makes the largest table the machine gives resident
+  // before "readyok": seconds on a small, busy machine (under the
+  // sanitizer, 8 GB in one run there once took 11 s).
+  if (!e.send("isready") || !(r = e.read_until("readyok", &seen, 3 * qf_test::kTimeoutMs))) return r;
   seen.pop_back();
   size_t next = 0;
   for (const std::string &line : seen) {
