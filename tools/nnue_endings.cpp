@@ -6,8 +6,9 @@
 //          its mean distance from 0;
 //   wins and losses: the share it scores 100 or more for the winner.
 // For the specified evaluation (its rules in force), the network alone,
-// and the learned evaluation as the search uses it (the network, the
-// bitbase's draws scored 0).
+// the learned evaluation as the search uses it (the network, the bitbase's
+// draws scored 0), and a candidate rule: the network's value divided by 4
+// in the drawish endings without pawns.
 //
 //   nnue_endings FOLDERS [positions [network-file]]   (defaults 4000, built-in)
 //
@@ -71,7 +72,7 @@ int main(int argc, char **argv) {
                              "KRvKR", "KQvKQ", "KRvK", "KQvKR"};
   std::mt19937_64 rng(29);
   for (const char *m : materials) {
-    Tally spec, alone, with_rule;
+    Tally spec, alone, with_rule, quartered;
     int drawish_seen = 0, made = 0;
     for (int tries = 0; made < positions && tries < 50 * positions; tries++) {
       if (!random_position(&Position, m, int(rng() % 2), rng)) continue;
@@ -82,7 +83,9 @@ int main(int argc, char **argv) {
       const int d = is_drawish(&Position);
       drawish_seen += d > 0;
       spec.add(calc_eval(&Position, &Pawns), result);
-      alone.add(nnue_network_value(&Stack, &Position, net), result);
+      const int v = nnue_network_value(&Stack, &Position, net);
+      alone.add(v, result);
+      quartered.add(d == 1 ? v / 4 : v, result);
       with_rule.add(nnue_evaluate(&Stack, &Position, net), result);
     }
     const Tally &all = spec;
@@ -90,6 +93,7 @@ int main(int argc, char **argv) {
     spec.print("specified evaluation");
     alone.print("network");
     if (m[1] == 'P') with_rule.print("network, bitbase draws 0");
+    if (drawish_seen && m[1] != 'P') quartered.print("network / 4 if drawish");
   }
   return 0;
 }
