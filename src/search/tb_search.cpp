@@ -23,7 +23,7 @@ void tb_settings_changed() {
 
 bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, int *value) {
   Board *b = &w->board;
-  if (ply == 0 || b->st->crights) return false;
+  if (ply == 0 || !tb_no_castling(b)) return false;
   const int pieces = count_bit(b->st->occ);
   if (pieces > TbUse.cardinality || (pieces == TbUse.cardinality && depth < TbUse.probe_depth))
     return false;

@@ -35,14 +35,16 @@ constexpr int fold_to_triangle(int s) {
   return s;
 }
 
-// The number of a square's place in the triangle: the six squares off the
-// diagonal first (b1 c1 d1 c2 d2 d3), then a1 b2 c3 d4.
+// The triangle's squares in the order of their numbers: the six squares off
+// the diagonal first (b1 c1 d1 c2 d2 d3), then a1 b2 c3 d4.
+constexpr int TriangleOrder[10] = {1, 2, 3, 10, 11, 19, 0, 9, 18, 27};
+
+// The number of a square's place in the triangle, once folded onto it.
 constexpr auto Triangle = [] {
-  constexpr int order[10] = {1, 2, 3, 10, 11, 19, 0, 9, 18, 27};
   std::array<int, 64> t{};
   for (int s = 0; s < 64; s++)
     for (int i = 0; i < 10; i++)
-      if (fold_to_triangle(s) == order[i]) t[s] = i;
+      if (fold_to_triangle(s) == TriangleOrder[i]) t[s] = i;
   return t;
 }();
 
@@ -68,7 +70,6 @@ constexpr int diagonal_place(int s) { return file_of(s); }
 // first and the diagonal squares after all others (462 in all).
 constexpr auto KingPair = [] {
   std::array<std::array<int, 64>, 10> t{};
-  constexpr int order[10] = {1, 2, 3, 10, 11, 19, 0, 9, 18, 27};
   auto apart = [](int a, int b) {
     int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
     return df * df > 1 || dr * dr > 1;
@@ -76,13 +77,13 @@ constexpr auto KingPair = [] {
   int n = 0;
   for (int i = 0; i < 10; i++)
     for (int s = 0; s < 64; s++) {
-      int k = order[i];
+      int k = TriangleOrder[i];
       bool ok = apart(k, s) && !(i >= 6 && off_diagonal(s) >= 0);
       t[i][s] = ok ? n++ : -1;
     }
   for (int i = 6; i < 10; i++)
     for (int s = 0; s < 64; s++)
-      if (off_diagonal(s) == 0 && apart(order[i], s)) t[i][s] = n++;
+      if (off_diagonal(s) == 0 && apart(TriangleOrder[i], s)) t[i][s] = n++;
   return t;
 }();
 
@@ -133,23 +134,27 @@ void set_groups(TbEncoding *e, int num, int from) {
   }
 }
 
-// Within each group after the first, the squares in rising order, numbered
-// among the squares the earlier groups leave free (skip: squares below all
-// free squares, 8 for pawns, which never stand on the first rank).
-uint64_t encode_groups(const TbEncoding &e, int num, int from, int *sq, uint64_t idx) {
-  for (int i = from; i < num; i += e.group[i]) {
-    int t = e.group[i];
-    for (int j = i; j < i + t; j++)
-      for (int k = j + 1; k < i + t; k++)
-        if (sq[j] > sq[k]) std::swap(sq[j], sq[k]);
-    uint64_t s = 0;
-    for (int m = i; m < i + t; m++) {
-      int below = 0;
-      for (int l = 0; l < i; l++) below += sq[m] > sq[l];
-      s += binom(sq[m] - below, m - i + 1);
-    }
-    idx += s * e.factor[i];
+// The number of the group of count like pieces at sq[from..]: their squares
+// in rising order, numbered among the squares the pieces before them leave
+// free, less skip squares below all of those (8 for pawns, which never stand
+// on the first rank). Sorts the group's squares.
+uint64_t group_number(int *sq, int from, int count, int skip) {
+  const int end = from + count;
+  for (int j = from; j < end; j++)
+    for (int k = j + 1; k < end; k++)
+      if (sq[j] > sq[k]) std::swap(sq[j], sq[k]);
+  uint64_t s = 0;
+  for (int m = from; m < end; m++) {
+    int below = 0;
+    for (int l = 0; l < from; l++) below += sq[m] > sq[l];
+    s += binom(sq[m] - below - skip, m - from + 1);
   }
+  return s;
+}
+
+// idx with the number of every group from `from` on added at its factor.
+uint64_t encode_groups(const TbEncoding &e, int num, int from, int *sq, uint64_t idx) {
+  for (int i = from; i < num; i += e.group[i]) idx += group_number(sq, i, e.group[i], 0) * e.factor[i];
   return idx;
 }
 
@@ -260,18 +265,6 @@ uint64_t encode_pawns(const TbEncoding &e, int num, int lead_pawns, int other_pa
   for (int i = t; i > 0; i--) idx += binom(pawn_twist(sq[i]), t - i + 1);
   idx *= e.factor[0];
 
-  if (other_pawns) {
-    int i = lead_pawns, end = lead_pawns + other_pawns;
-    for (int j = i; j < end; j++)
-      for (int k = j + 1; k < end; k++)
-        if (sq[j] > sq[k]) std::swap(sq[j], sq[k]);
-    uint64_t s = 0;
-    for (int m = i; m < end; m++) {
-      int below = 0;
-      for (int l = 0; l < i; l++) below += sq[m] > sq[l];
-      s += binom(sq[m] - below - 8, m - i + 1);
-    }
-    idx += s * e.factor[i];
-  }
+  if (other_pawns) idx += group_number(sq, lead_pawns, other_pawns, 8) * e.factor[lead_pawns];
   return encode_groups(e, num, lead_pawns + other_pawns, sq, idx);
 }

@@ -19,45 +19,37 @@ bool table_wdl(const Board *b, int *wdl) {
     return true;
   }
   TbTable *t = tb_find(m, TB_WDL);
-  return t && tb_table_wdl(t, b, wdl);
+  return t && tb_table_wdl(t, b, wdl) == TbProbe::Ok;
 }
 
 // The result of the position with its captures searched through: the tables
 // store a position whose best move is a capture with any value the capture
 // does not beat, so only the better of the two is true. Alpha-beta within
-// alpha..beta; *by_capture tells that a capture reaches the result (and
-// wins), so that the best move is a capture. False when a table is missing.
-bool capture_search(Board *b, int alpha, int beta, int *value, bool *by_capture) {
+// alpha..beta: ByCapture when a capture reaches the result (and wins), so
+// that the best move is a capture; Failed when a tablebase is missing.
+TbProbe capture_search(Board *b, int alpha, int beta, int *value) {
   move list[MAX_MOVES];
   move *end = gen_moves(b, list);
   for (move *m = list; m < end; m++) {
     if (!takes_piece(b, *m)) continue;
     play(b, *m);
     int v;
-    bool unused;
-    bool ok = capture_search(b, -beta, -alpha, &v, &unused);
+    const TbProbe p = capture_search(b, -beta, -alpha, &v);
     undo(b);
-    if (!ok) return false;
+    if (p == TbProbe::Failed) return p;
     v = -v;
     if (v > alpha) {
       if (v >= beta) {
         *value = v;
-        *by_capture = true;
-        return true;
+        return TbProbe::ByCapture;
       }
       alpha = v;
     }
   }
   int v;
-  if (!table_wdl(b, &v)) return false;
-  if (v > alpha) {
-    *value = v;
-    *by_capture = false;
-  } else {
-    *value = alpha;
-    *by_capture = alpha > 0;
-  }
-  return true;
+  if (!table_wdl(b, &v)) return TbProbe::Failed;
+  *value = std::max(v, alpha);
+  return v <= alpha && alpha > 0 ? TbProbe::ByCapture : TbProbe::Ok;
 }
 
 // The best result of the side to move by an en-passant capture, -3 when
@@ -78,10 +70,9 @@ bool best_en_passant(Board *b, int *best, bool *only_ep) {
     }
     play(b, *m);
     int v;
-    bool unused;
-    bool ok = capture_search(b, -2, 2, &v, &unused);
+    const TbProbe p = capture_search(b, -2, 2, &v);
     undo(b);
-    if (!ok) return false;
+    if (p == TbProbe::Failed) return false;
     *best = std::max(*best, -v);
   }
   return true;
@@ -92,9 +83,9 @@ bool probe_dtz(Board *b, int *dtz);
 // tb_probe_dtz without en passant.
 bool dtz_without_ep(Board *b, int *dtz) {
   int wdl;
-  bool by_capture;
-  if (!capture_search(b, -2, 2, &wdl, &by_capture)) return false;
-  if (wdl == 0 || by_capture) {
+  const TbProbe p = capture_search(b, -2, 2, &wdl);
+  if (p == TbProbe::Failed) return false;
+  if (wdl == 0 || p == TbProbe::ByCapture) {
     *dtz = tb_zeroing_distance(wdl);
     return true;
   }
@@ -119,9 +110,9 @@ bool dtz_without_ep(Board *b, int *dtz) {
   TbTable *t = tb_find(tb_material(b), TB_DTZ);
   if (!t) return false;
   int stored;
-  bool missing;
-  if (!tb_table_dtz(t, b, wdl, &stored, &missing)) return false;
-  if (!missing) {
+  const TbProbe stored_probe = tb_table_dtz(t, b, wdl, &stored);
+  if (stored_probe == TbProbe::Failed) return false;
+  if (stored_probe == TbProbe::Ok) {
     *dtz = tb_zeroing_distance(wdl) + (wdl > 0 ? stored : -stored);
     return true;
   }
@@ -157,8 +148,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
       if (wdl == -2) {
         v = -1;
       } else {
-        bool unused;
-        ok = capture_search(b, 1, 2, &v, &unused);
+        ok = capture_search(b, 1, 2, &v) != TbProbe::Failed;
         v = v == 2 ? 0 : -101;
       }
     } else {
@@ -213,7 +203,7 @@ bool tb_checkmated(const Board *b) {
 }
 
 bool tb_probeable(const Board *b) {
-  return b->st->crights == 0 && count_bit(b->st->occ) <= tb_summary().largest;
+  return tb_no_castling(b) && count_bit(b->st->occ) <= tb_summary().largest;
 }
 
 namespace {
@@ -227,10 +217,9 @@ bool has_room(const Board *b, int room) { return GAME_STACK - 1 - game_ply(b) >=
 }  // namespace
 
 bool tb_probe_wdl(Board *b, int *wdl) {
-  if (b->st->crights || !has_room(b, WdlRoom)) return false;
+  if (!tb_no_castling(b) || !has_room(b, WdlRoom)) return false;
   int v;
-  bool unused;
-  if (!capture_search(b, -2, 2, &v, &unused)) return false;
+  if (capture_search(b, -2, 2, &v) == TbProbe::Failed) return false;
   int ep;
   bool only_ep;
   if (!best_en_passant(b, &ep, &only_ep)) return false;
@@ -242,5 +231,5 @@ bool tb_probe_wdl(Board *b, int *wdl) {
 }
 
 bool tb_probe_dtz(Board *b, int *dtz) {
-  return b->st->crights == 0 && has_room(b, DtzRoom) && probe_dtz(b, dtz);
+  return tb_no_castling(b) && has_room(b, DtzRoom) && probe_dtz(b, dtz);
 }

@@ -16,6 +16,10 @@ int tb_zeroing_distance(int wdl);
 // Whether the side to move is checkmated.
 bool tb_checkmated(const Board *b);
 
+// Whether the position has no castling right: the tablebases hold none that
+// has one.
+inline bool tb_no_castling(const Board *b) { return b->st->crights == 0; }
+
 // Whether the tables can be asked about the position at all: no castling
 // right, at most as many pieces as the largest table.
 bool tb_probeable(const Board *b);

@@ -9,17 +9,6 @@ namespace {
 constexpr uint8_t WdlMagic[4] = {0x71, 0xe8, 0x23, 0x5d};
 constexpr uint8_t DtzMagic[4] = {0xd7, 0x66, 0x0c, 0xa5};
 
-uint64_t material_bit(int colour, int kind) { return uint64_t(1) << (4 * (6 * colour + kind)); }
-
-int count_of(uint64_t material, int colour, int kind) {
-  return int(material >> (4 * (6 * colour + kind))) & 15;
-}
-
-uint64_t mirrored(uint64_t material) {
-  constexpr uint64_t half = (uint64_t(1) << 24) - 1;
-  return (material & half) << 24 | (material >> 24 & half);
-}
-
 // The material of a list of file codes.
 uint64_t codes_material(const uint8_t *codes, int n) {
   uint64_t m = 0;
@@ -154,10 +143,11 @@ bool setup_table(TbTable *t) {
   return true;
 }
 
-// Complains once about damaged data found while probing.
-void damaged(TbTable *t) {
+// Complains once about damaged data found while probing; the probe failed.
+TbProbe damaged(TbTable *t) {
   if (t->state.exchange(-1) != -1)
     my_send("info string tb_probe(): damaged table, left out \"%s\"\n", t->path.c_str());
+  return TbProbe::Failed;
 }
 
 // The squares of the position's pieces in the order of codes[from..to), the
@@ -200,38 +190,6 @@ uint64_t position_index(const TbTable *t, const Board *b, bool stored_sides_two,
 
 }  // namespace
 
-uint64_t tb_material(const Board *b, bool mirror) {
-  uint64_t m = 0;
-  for (int c = 0; c < 2; c++)
-    for (int k = PAWN; k <= KING; k++)
-      m += uint64_t(count_bit(b->piece_bb[c][k])) << (4 * (6 * (c ^ mirror) + k));
-  return m;
-}
-
-uint64_t tb_name_material(const char *name, bool mirror) {
-  static const char Letters[] = "PNBRQK";
-  uint64_t m = 0;
-  int colour = 0, count = 0;
-  for (const char *c = name; *c; c++) {
-    if (*c == 'v' && colour == 0) {
-      colour = 1;
-      continue;
-    }
-    const char *l = std::strchr(Letters, *c);
-    if (!l || *c == 0) return 0;
-    if (++count > TB_MAX_PIECES) return 0;
-    m += material_bit(colour ^ mirror, int(l - Letters));
-  }
-  if (colour != 1 || count_of(m, 0, KING) != 1 || count_of(m, 1, KING) != 1) return 0;
-  return m;
-}
-
-int tb_material_pieces(uint64_t material) {
-  int n = 0;
-  for (int i = 0; i < 12; i++) n += int(material >> (4 * i)) & 15;
-  return n;
-}
-
 namespace {
 
 // Maps the table's file and checks it against named, its material by name;
@@ -252,10 +210,10 @@ bool map_table(TbTable *t, uint64_t named, std::string *why) {
     uint8_t codes[TB_MAX_PIECES];
     read_codes(d + 5 + (t->has_pawns && t->other_pawns ? 2 : 1), t->pieces, false, codes);
     uint64_t stored = codes_ok(codes, t->pieces) ? codes_material(codes, t->pieces) : 0;
-    if (stored != named && stored != mirrored(named))
+    if (stored != named && stored != material_mirrored(named))
       fault = "holds another material than its name";
     t->key = stored;
-    t->mirrored_key = mirrored(stored);
+    t->mirrored_key = material_mirrored(stored);
   }
   if (fault) {
     *why = fault;
@@ -277,23 +235,23 @@ bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind
   t->path = path;
   t->kind = kind;
   t->pieces = tb_material_pieces(named);
-  t->has_pawns = count_of(named, 0, PAWN) + count_of(named, 1, PAWN) > 0;
-  t->symmetric = named == mirrored(named);
+  t->has_pawns = material_count(named, 0, PAWN) + material_count(named, 1, PAWN) > 0;
+  t->symmetric = named == material_mirrored(named);
   if (t->has_pawns) {
-    int left = count_of(named, 0, PAWN), right = count_of(named, 1, PAWN);
+    int left = material_count(named, 0, PAWN), right = material_count(named, 1, PAWN);
     t->lead_pawns = left == 0 ? right : right == 0 ? left : std::min(left, right);
     t->other_pawns = left + right - t->lead_pawns;
   } else {
     int unique = 0;
     for (int c = 0; c < 2; c++)
-      for (int k = PAWN; k <= KING; k++) unique += count_of(named, c, k) == 1;
+      for (int k = PAWN; k <= KING; k++) unique += material_count(named, c, k) == 1;
     t->lead = unique >= 3 ? 3 : 2;
   }
 
   if (defer) {
     // Found under either colour order until the file says which it stores.
     t->key = named;
-    t->mirrored_key = mirrored(named);
+    t->mirrored_key = material_mirrored(named);
     return true;
   }
   return map_table(t, named, why);
@@ -324,35 +282,25 @@ bool tb_table_ready(TbTable *t) {
   return s > 0;
 }
 
-bool tb_table_wdl(TbTable *t, const Board *b, int *wdl) {
-  if (!tb_table_ready(t)) return false;
+TbProbe tb_table_wdl(TbTable *t, const Board *b, int *wdl) {
+  if (!tb_table_ready(t)) return TbProbe::Failed;
   int file, side;
   uint64_t idx = position_index(t, b, t->split, &file, &side);
-  if (side == 1 && !t->split) return false;
+  if (side == 1 && !t->split) return TbProbe::Failed;
   int v = decode_value(t->pairs[file][side], idx, false);
-  if (v < 0 || v > 4) {
-    damaged(t);
-    return false;
-  }
+  if (v < 0 || v > 4) return damaged(t);
   *wdl = v - 2;
-  return true;
+  return TbProbe::Ok;
 }
 
-bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing) {
-  *missing = false;
-  if (!tb_table_ready(t)) return false;
+TbProbe tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz) {
+  if (!tb_table_ready(t)) return TbProbe::Failed;
   int file, side;
   uint64_t idx = position_index(t, b, false, &file, &side);
   uint8_t flags = t->dtz_flags[file];
-  if ((flags & 1) != side && !t->symmetric) {
-    *missing = true;
-    return true;
-  }
+  if ((flags & 1) != side && !t->symmetric) return TbProbe::Missing;
   int v = decode_value(t->pairs[file][0], idx, true);
-  if (v < 0) {
-    damaged(t);
-    return false;
-  }
+  if (v < 0) return damaged(t);
   // Results in list order: win, loss, cursed win, blessed loss.
   static constexpr int ListOf[5] = {1, 3, 0, 2, 0};
   if (flags & 2) {
@@ -360,11 +308,11 @@ bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing) 
     // Checked as a distance from the list's start: no pointer past the file.
     const size_t room = size_t(t->map.data + t->map.size - t->dtz_map);
     if (flags & 16) {
-      if (room < 2 * size_t(at) + 2) return damaged(t), false;
+      if (room < 2 * size_t(at) + 2) return damaged(t);
       const uint8_t *q = t->dtz_map + 2 * size_t(at);
       v = q[0] | q[1] << 8;
     } else {
-      if (room < size_t(at) + 1) return damaged(t), false;
+      if (room < size_t(at) + 1) return damaged(t);
       v = t->dtz_map[at];
     }
   }
@@ -372,5 +320,5 @@ bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing) 
   // losses may be, cursed results never are.
   bool in_plies = (wdl == 2 && (flags & 4)) || (wdl == -2 && (flags & 8));
   *dtz = in_plies ? v : 2 * v;
-  return true;
+  return TbProbe::Ok;
 }

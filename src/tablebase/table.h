@@ -11,18 +11,10 @@
 #include "board/board.h"
 #include "tablebase/encoding.h"
 #include "tablebase/mapped_file.h"
+#include "tablebase/material.h"
 #include "tablebase/pairs.h"
 
 enum TbKind { TB_WDL, TB_DTZ };
-
-// A material as counts of each colour's kinds, 4 bits each: kind k of colour
-// c at bits 4 * (6c + k). With mirror, the colours swapped.
-uint64_t tb_material(const Board *b, bool mirror = false);
-// The material of a table name such as "KRPvKN", or 0 when it is none
-// (kings missing, more than 7 pieces, letters other than KQRBNP).
-uint64_t tb_name_material(const char *name, bool mirror = false);
-// The number of pieces of a material.
-int tb_material_pieces(uint64_t material);
 
 // Fields:
 //   path, kind, pieces        as opened
@@ -75,10 +67,15 @@ void tb_close_table(TbTable *t);
 // named in an info string line once.
 bool tb_table_ready(TbTable *t);
 
+// How a probe went: Ok, with its value; Failed, a tablebase needed is
+// missing or damaged (a damaged one named in a message once); Missing, the
+// file stores only the other side to move; ByCapture, the result is reached
+// by a capture, the best move then.
+enum class TbProbe : uint8_t { Ok, Failed, Missing, ByCapture };
+
 // The table's value for the position (its material must be the table's, no
 // castling rights; en passant not looked at). WDL: -2 loss ... 2 win for the
-// side to move. DTZ: the stored distance for a position whose result is wdl
-// (not 0), in plies; *missing set when the table stores only the other side
-// to move. Returns false (with a message once) for damaged data.
-bool tb_table_wdl(TbTable *t, const Board *b, int *wdl);
-bool tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz, bool *missing);
+// side to move (Ok or Failed). DTZ: the stored distance for a position whose
+// result is wdl (not 0), in plies (Ok, Missing or Failed).
+TbProbe tb_table_wdl(TbTable *t, const Board *b, int *wdl);
+TbProbe tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz);
