@@ -176,13 +176,10 @@ move id_loop(SearchWorker *w) {
     w->main->root_pv_count = 0;
   }
 
-  // The root moves this search may take: those of "searchmoves", or all.
-  move allowed[MAX_ROOT_MOVES];
-  bool restricted = request.searchmoves_count > 0;
-  int allowed_count = restricted ? request.searchmoves_count : int(gen_moves(&w->board, allowed) - allowed);
-  if (restricted) std::copy(request.searchmoves, request.searchmoves + allowed_count, allowed);
-  // Of those, the moves that keep the endgame tables' best result.
-  if (tb_root_moves(w, allowed, &allowed_count)) restricted = true;
+  // The root moves this search may take, as think prepared them.
+  const move *allowed = w->root.moves;
+  const int allowed_count = w->root.count;
+  const bool restricted = w->root.restricted;
   set_root_moves(w, allowed, restricted ? allowed_count : 0, nullptr, 0);
   // Several lines are the main worker's, and never more than the root has.
   const int lines = main ? std::clamp(request.lines, 1, std::max(allowed_count, 1)) : 1;

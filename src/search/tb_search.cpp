@@ -10,8 +10,6 @@ TbSettings TbUse;
 
 namespace {
 
-constexpr int NoRootResult = 99;
-
 // The hits go straight to the search's total, which every worker shares.
 void count_hits(uint64_t n) { Control.tbhits.fetch_add(n, std::memory_order_relaxed); }
 
@@ -50,36 +48,35 @@ bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, 
   return true;
 }
 
-bool tb_root_moves(SearchWorker *w, move *allowed, int *count) {
-  w->tb_root = NoRootResult;
-  if (TbUse.cardinality == 0 || count_bit(w->board.st->occ) > TbUse.cardinality) return false;
+TbRootResult tb_root_moves(Board *b, move *allowed, int *count) {
+  if (TbUse.cardinality == 0 || count_bit(b->st->occ) > TbUse.cardinality) return TbRootResult::None;
   TbRootRank rank;
-  int kept = tb_rank_root(&w->board, allowed, *count, TbUse.rule50, &rank);
-  if (kept <= 0) return false;
-  if (is_main(w)) count_hits(uint64_t(*count));
+  int kept = tb_rank_root(b, allowed, *count, TbUse.rule50, &rank);
+  if (kept <= 0) return TbRootResult::None;
+  count_hits(uint64_t(*count));
   *count = kept;
-  w->tb_root = rank.result;
-  return true;
+  return rank.result == TB_WIN ? TbRootResult::Win : rank.result == TB_DRAW ? TbRootResult::Draw : TbRootResult::Loss;
 }
 
 int tb_root_score(const SearchWorker *w, int s) {
-  switch (w->tb_root) {
-    case TB_WIN:
+  switch (w->root.tb) {
+    case TbRootResult::Win:
       return std::max(s, TB_WIN_BOUND);
-    case TB_LOSS:
+    case TbRootResult::Loss:
       return std::min(s, -TB_WIN_BOUND);
-    case TB_DRAW:
+    case TbRootResult::Draw:
       return is_mate_score(s) ? s : 0;
-    default:
-      return s;
+    case TbRootResult::None:
+      break;
   }
+  return s;
 }
 
 bool tb_root_wdl(const SearchWorker *w, int s, int out[3]) {
-  if (is_mate_score(s) || (w->tb_root != TB_WIN && w->tb_root != TB_DRAW && w->tb_root != TB_LOSS))
-    return false;
-  out[0] = w->tb_root == TB_WIN ? 1000 : 0;
-  out[1] = w->tb_root == TB_DRAW ? 1000 : 0;
-  out[2] = w->tb_root == TB_LOSS ? 1000 : 0;
+  const TbRootResult r = w->root.tb;
+  if (is_mate_score(s) || r == TbRootResult::None) return false;
+  out[0] = r == TbRootResult::Win ? 1000 : 0;
+  out[1] = r == TbRootResult::Draw ? 1000 : 0;
+  out[2] = r == TbRootResult::Loss ? 1000 : 0;
   return true;
 }

@@ -135,11 +135,15 @@ move think(const Board *root, const SearchRequest &request) {
     w->seldepth = 0;
   }
   main->request = request;
+  prepare_root(&main->board, request, &main->root);
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {
     {
       std::lock_guard<std::mutex> hold(Workers.mutex);
-      for (int i = 1; i <= helpers; i++) Workers.workers[size_t(i)]->request = request;
+      for (int i = 1; i <= helpers; i++) {
+        Workers.workers[size_t(i)]->request = request;
+        Workers.workers[size_t(i)]->root = main->root;
+      }
       Workers.running = helpers;
       Workers.generation++;
     }

@@ -12,6 +12,7 @@
 #include "search/main_search.h"
 #include "search/order.h"
 #include "search/request.h"
+#include "search/root_moves.h"
 #include "search/search_info.h"
 #include "search/tt.h"
 
@@ -23,8 +24,7 @@ struct SearchWorker {
   NnueStack nnue;             // the learned evaluation's accumulators, by record
   uint64_t nodes = 0;         // this worker's nodes in the current search
   SearchRequest request;      // the current search's, copied by think
-  // The root's result when the endgame tables know it.
-  int tb_root = 99;
+  SearchRoot root;            // the current search's root, prepared by think
   int id = 0;                 // 0 is the main worker
   // The main search's own record, for the main worker only; null for helpers.
   MainSearch *main = nullptr;
@@ -39,7 +39,7 @@ struct SearchWorker {
   // the clock. Set before the helper's thread starts.
   bool yields = false;
   // The root moves the search at ply 0 may take: all when root_count is 0.
-  // id_loop sets them from the request's allowed moves, less (for the main
+  // id_loop sets them from the root's allowed moves, less (for the main
   // worker) the moves of the lines already found at this depth.
   move root_moves[MAX_ROOT_MOVES];
   int root_count = 0;

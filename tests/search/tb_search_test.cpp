@@ -4,11 +4,14 @@
 // allowed it searches exactly as without tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "search/control.h"
+#include "movegen/movegen.h"
 #include "search/id.h"
+#include "search/root_moves.h"
 #include "search/tb_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -92,6 +95,61 @@ TEST_F(TablebaseSearch, TheRootKeepsTheWin) {
     // A won root never shows less than a tablebase win.
     for (const SearchReport &l : lines) EXPECT_GE(score_of(l), TB_WIN_BOUND) << search_test::untimed(l);
     EXPECT_GT(lines.back().tbhits, 0u) << search_test::untimed(lines.back());
+  }
+}
+
+// The root think prepares: the searchmoves or every legal move, of those the
+// moves that keep the tablebases' best result, and that result; none where
+// the tablebases cannot know the root.
+TEST_F(TablebaseSearch, TheRootIsPreparedWithTheTablebasesResult) {
+  struct Case {
+    const char *fen;
+    bool probes;             // SyzygyProbeLimit above 0
+    bool draw_searchmove;    // searchmoves: one move of the root that does not win
+    TbRootResult tb;
+    bool all_kept;           // every allowed move keeps the result
+  };
+  const Case cases[] = {
+      {"5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1", true, false, TbRootResult::Win, false},
+      {"5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1", true, true, TbRootResult::Draw, true},
+      {"5k2/5p2/1K6/8/8/2P5/8/8 w - - 0 1", false, false, TbRootResult::None, true},
+      {"8/8/8/8/8/8/k7/6KR b - - 0 1", true, false, TbRootResult::Loss, true},
+      {"8/8/4k3/8/8/3K4/8/7N w - - 0 1", true, false, TbRootResult::Draw, true},
+      {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", true, false, TbRootResult::None, true},  // castling: no tablebase
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + (c.probes ? "" : " without probes") +
+                 (c.draw_searchmove ? " searchmoves" : ""));
+    TbUse.probe_limit = c.probes ? 7 : 0;
+    tb_settings_changed();
+    ASSERT_TRUE(load(&b, c.fen));
+    move legal[MAX_MOVES];
+    const int legal_count = int(gen_moves(&b, legal) - legal);
+    SearchRequest request;
+    if (c.draw_searchmove) {
+      for (int i = 0; i < legal_count && request.searchmoves_count == 0; i++)
+        if (result_after(&b, legal[i]) != TB_WIN) request.searchmoves[request.searchmoves_count++] = legal[i];
+      ASSERT_EQ(request.searchmoves_count, 1);
+    }
+    BoardSnapshot before = take_snapshot(&b);
+    const uint64_t hits = searched_tbhits();
+    SearchRoot root;
+    prepare_root(&b, request, &root);
+    EXPECT_TRUE(board_restored(&b, before));
+    EXPECT_EQ(root.tb, c.tb);
+    const int offered = c.draw_searchmove ? 1 : legal_count;
+    EXPECT_EQ(root.restricted, c.draw_searchmove || c.tb != TbRootResult::None);
+    EXPECT_EQ(searched_tbhits() - hits, c.tb == TbRootResult::None ? 0u : uint64_t(offered));
+    if (c.all_kept) {
+      EXPECT_EQ(root.count, offered);
+    } else {
+      EXPECT_GT(root.count, 0);
+      EXPECT_LT(root.count, offered);
+    }
+    for (int i = 0; i < root.count; i++) {
+      EXPECT_TRUE(std::find(legal, legal + legal_count, root.moves[i]) != legal + legal_count);
+      if (c.tb == TbRootResult::Win) EXPECT_EQ(result_after(&b, root.moves[i]), TB_WIN);
+    }
   }
 }
 
