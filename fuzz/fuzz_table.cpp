@@ -15,8 +15,8 @@
 #include "support/board_check.h"
 #include "tablebase/probe.h"
 #include "tablebase/root.h"
-#include "tablebase/table.h"
-#include "tablebase/tables.h"
+#include "tablebase/tb_file.h"
+#include "tablebase/catalog.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "eval/nnue_net.h"
 #include "eval/pawns.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "tb_positions.h"
 
 namespace {

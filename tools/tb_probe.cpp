@@ -24,7 +24,7 @@
 #include "board/board.h"
 #include "movegen/movegen.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "tb_positions.h"
 
 namespace {

@@ -55,7 +55,7 @@ struct Board {
   // The halfmove clock of the FEN the position came from (its fifth field),
   // set by whoever loads a position to play from it (see fen_clock_of). The
   // search's own draw rule never reads it: its count starts at 0 in record 0.
-  // Only the endgame tables' ranking of the root moves counts from it (see
+  // Only the tablebases' ranking of the root moves counts from it (see
   // game_rule50).
   int fen_clock;
 

@@ -18,7 +18,7 @@
 // rook is off the corner; an en-passant square is kept only where a double
 // push could just have happened, anything else reads as "-"; whatever
 // follows the fourth field is ignored (the halfmove clock is read apart, by
-// fen_clock_of, for the endgame tables only), and so is a field "moves" and
+// fen_clock_of, for the tablebases only), and so is a field "moves" and
 // what comes after it.
 #include <algorithm>
 #include <cstddef>

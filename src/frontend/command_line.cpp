@@ -16,7 +16,7 @@
 #include "frontend/options.h"
 #include "search/tb_search.h"
 #include "search/threads.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ struct CommandLine {
   int time = 1000;  // milliseconds per EPD position
   uint64_t nodes = 0;
   int threads = 1;  // search threads, brought into 1..MAX_THREADS
-  std::string syzygy;  // the EPD runner's endgame-table folders, as for SyzygyPath
+  std::string syzygy;  // the EPD runner's tablebase folders, as for SyzygyPath
   bool nnue = false;      // evaluate with a network: nnue_file's, or the built-in one
   std::string nnue_file;
   std::vector<std::string> unusable;  // a message for each value that is not a number
@@ -27,7 +27,7 @@ struct CommandLine {
 // into 1..MAX_THREADS; a time too large for int saturates.
 CommandLine parse_command_line(int argc, char **argv);
 // Runs "bench" or the EPD file named by argv[1]; returns the exit status.
-// Only the EPD runner opens the tables of "syzygy=": bench never uses any.
+// Only the EPD runner opens the tablebases of "syzygy=": bench never uses any.
 // "bench" says which values it could not use and goes on; the EPD runner
 // ends with status 1 on a value that is not a number.
 int command_line(int argc, char **argv);

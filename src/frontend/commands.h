@@ -21,7 +21,7 @@ void cmd_go(const char *args);
 void cmd_perft(const char *args);
 // Prints B as a diagram, its FEN and its evaluation report.
 void cmd_eval();
-// Prints what the endgame tables say of B and of each legal move.
+// Prints what the tablebases say of B and of each legal move.
 void cmd_probe();
 
 // Plays the word at the start of s (up to a space or the end of the text) on

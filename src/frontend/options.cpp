@@ -10,7 +10,7 @@
 #include "eval/nnue_net.h"
 #include "frontend/numbers.h"
 #include "frontend/uci.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "search/control.h"
 #include "search/tb_search.h"
 #include "search/skill.h"
@@ -137,7 +137,7 @@ constinit int Elo = default_int("UCI_Elo");
 
 namespace {
 
-// Opens the tables of the folders named (says what it found), closes them
+// Opens the tablebases of the folders named (says what it found), closes them
 // for an empty value or "<empty>".
 void on_syzygy_path(const char *) {
   tb_open(option_get_string("SyzygyPath"));
@@ -215,7 +215,8 @@ void option_list() {
     if (strcmp(o->type, "button") == 0)
       my_send("option name %s type button\n", o->name);
     else if (strcmp(o->type, "spin") == 0)
-      my_send("option name %s type %s default %s min %d max %d\n", o->name, o->type, o->value, o->min, o->max);
+      my_send("option name %s type %s default %s min %d max %d\n", o->name, o->type, o->value, o->min,
+              o->max);
     else
       my_send("option name %s type %s default %s\n", o->name, o->type, o->value);
   }
@@ -321,6 +322,9 @@ void cmd_setoption(const char *args) {
   if (!option_set(name, value)) return;
   const OptionRecord *o = option_find(name);
   // The stored text becomes the number in use, so that "uci" lists it.
-  if (o->clamped) option_set(name, std::to_string(std::clamp(option_get_int(name), o->min, o->max)).c_str());
+  if (o->clamped) {
+    const int v = std::clamp(option_get_int(name), o->min, o->max);
+    option_set(name, std::to_string(v).c_str());
+  }
   o->on_change(value);
 }

@@ -1,9 +1,9 @@
-// "probe": what the endgame tables say of B, then of each legal move: the
+// "probe": what the tablebases say of B, then of each legal move: the
 // result for the side to move and its distance to the next capture or pawn
 // move (DTZ, in plies, signed by the result), as a page shows beside lines.
 //   tablebase: win dtz 23          the position
 //   tablebase: b1c2 win dtz 1      after b1c2, still for the side to move
-// "tablebase: none" when the tables do not know the position.
+// "tablebase: none" when the tablebases do not know the position.
 #include "core/io.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
@@ -36,7 +36,7 @@ void cmd_probe() {
     return;
   }
   char text[32];
-  // A mated side has lost at once: no table says so.
+  // A mated side has lost at once: no tablebase says so.
   result_text(tb_checkmated(&B) ? -1 : dtz, text, sizeof text);
   my_send("tablebase: %s\n", text);
   move list[MAX_MOVES];

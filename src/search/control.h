@@ -19,7 +19,7 @@ struct SearchControl {
   // passes each 1024th node of its own (a helper its last few as it ends).
   // Relaxed, as the stop flag.
   std::atomic<uint64_t> nodes{0};
-  // Successful endgame-table probes of every worker, added as they succeed.
+  // Successful tablebase probes of every worker, added as they succeed.
   std::atomic<uint64_t> tbhits{0};
   // Set once the main worker has a move to answer: the first line of its
   // first iteration has completed (with several lines, every line of it).

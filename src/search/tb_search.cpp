@@ -4,7 +4,7 @@
 
 #include "tablebase/probe.h"
 #include "tablebase/root.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 TbSettings TbUse;
 
@@ -55,7 +55,9 @@ TbRootResult tb_root_moves(Board *b, move *allowed, int *count) {
   if (kept <= 0) return TbRootResult::None;
   count_hits(uint64_t(*count));
   *count = kept;
-  return rank.result == TB_WIN ? TbRootResult::Win : rank.result == TB_DRAW ? TbRootResult::Draw : TbRootResult::Loss;
+  return rank.result == TB_WIN    ? TbRootResult::Win
+         : rank.result == TB_DRAW ? TbRootResult::Draw
+                                  : TbRootResult::Loss;
 }
 
 int tb_root_score(const SearchWorker *w, int s) {

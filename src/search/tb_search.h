@@ -1,4 +1,4 @@
-// The search's use of the endgame tables: the settings the options give,
+// The search's use of the endgame tablebases: the settings the options give,
 // the probe at a node, the root's ranking and the score a known root shows.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include "search/worker.h"
 
 // SyzygyProbeDepth, Syzygy50MoveRule and SyzygyProbeLimit; cardinality is
-// the most pieces the search probes: the largest tables open, capped by the
+// the most pieces the search probes: the largest tablebases open, capped by the
 // limit (0: no probes at all). Written only while no search runs.
 struct TbSettings {
   int probe_depth = 1;
@@ -19,7 +19,7 @@ struct TbSettings {
 };
 extern TbSettings TbUse;
 
-// A win known from the tables, at ply from the root: below every mate score,
+// A win known from the tablebases, at ply from the root: below every mate score,
 // above every evaluation, and less the further it is, so that the search
 // prefers the nearer one. A loss is its negation; a draw 0.
 constexpr int TB_WIN_SCORE = MATE_BOUND - 1;
@@ -31,14 +31,14 @@ inline constexpr bool is_tb_score(int s) {
   return (s >= TB_WIN_BOUND && s < MATE_BOUND) || (s <= -TB_WIN_BOUND && s > -MATE_BOUND);
 }
 
-// Sets the cardinality from the tables open and the limit.
+// Sets the cardinality from the tablebases open and the limit.
 void tb_settings_changed();
 
 // At a node of the principal search other than the root: when the position
 // qualifies (no castling right, a capture or pawn move just played, fewer
 // pieces than the cardinality, or as many and depth at least the probe
-// depth), probes its result. True when the tables know it: the node is
-// settled with *value, the tables' score, which is stored in the hash table
+// depth), probes its result. True when the tablebases know it: the node is
+// settled with *value, the tablebases' score, which is stored in the hash table
 // as the bound it is (a win a lower bound: a mate may be nearer; a loss an
 // upper bound; a draw exact).
 bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, int *value);
@@ -52,11 +52,11 @@ inline bool tb_cut_node(SearchWorker *w, uint64_t key, int depth, int ply, int e
 // that result (counting its probes as hits); otherwise None, the moves as
 // they were.
 TbRootResult tb_root_moves(Board *b, move *allowed, int *count);
-// The score a root line shows: the search's own, unless the tables know the
+// The score a root line shows: the search's own, unless the tablebases know the
 // root better (a won root never shows less than a tablebase win, a drawn one
 // 0, unless the search finds a mate).
 int tb_root_score(const SearchWorker *w, int s);
 // The win/draw/loss (permille, for the side to move) of a root line whose
-// root the tables know, score s as shown: certain, as the tables are. False
+// root the tablebases know, score s as shown: certain, as the tablebases are. False
 // when they do not know the root, or for a mate score, which speaks for itself.
 bool tb_root_wdl(const SearchWorker *w, int s, int out[3]);

@@ -106,12 +106,12 @@ constexpr int pawn_twist(int s) {
 
 // For n lead pawns (index n - 1): the number of the first lead pawn's place
 // within its file's block, and each file's block size.
-struct PawnTables {
+struct PawnPlaces {
   std::array<std::array<uint64_t, 24>, 5> index{};
   std::array<std::array<uint64_t, 4>, 5> factor{};
 };
-constexpr PawnTables Pawn = [] {
-  PawnTables t;
+constexpr PawnPlaces Pawn = [] {
+  PawnPlaces t;
   for (int n = 0; n < 5; n++)
     for (int f = 0; f < 4; f++) {
       uint64_t s = 0;
@@ -154,7 +154,8 @@ uint64_t group_number(int *sq, int from, int count, int skip) {
 
 // idx with the number of every group from `from` on added at its factor.
 uint64_t encode_groups(const TbEncoding &e, int num, int from, int *sq, uint64_t idx) {
-  for (int i = from; i < num; i += e.group[i]) idx += group_number(sq, i, e.group[i], 0) * e.factor[i];
+  for (int i = from; i < num; i += e.group[i])
+    idx += group_number(sq, i, e.group[i], 0) * e.factor[i];
   return idx;
 }
 

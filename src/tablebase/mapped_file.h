@@ -1,4 +1,4 @@
-// A file mapped read-only into memory: the table files are read in place,
+// A file mapped read-only into memory: the tablebase files are read in place,
 // shared by every search thread, and paged in by the system as probed.
 #pragma once
 
@@ -18,7 +18,7 @@ struct MappedFile {
 // fetched whole instead). False, with *f left empty and the reason in
 // *why, when it cannot be opened, is no regular file (a FIFO, a device, a
 // folder: refused without waiting on it), is empty, or does not fit in the
-// address space left to the program (a 32-bit build and a large table).
+// address space left to the program (a 32-bit build and a large tablebase).
 bool map_file(const char *path, MappedFile *f, std::string *why);
 // Releases the mapping; an empty one is fine.
 void unmap_file(MappedFile *f);

@@ -21,7 +21,7 @@ uint32_t right_of(const uint8_t *w) { return uint32_t(w[2]) << 4 | w[1] >> 4; }
 // The runs of every symbol: a leaf stands for one value, a pair for its two
 // symbols' values. Walked with a stack of its own, not by recursion: the
 // file decides the depth, and the first probe may come on a search thread
-// with little stack. False for a symbol beyond the table, a pair that comes
+// with little stack. False for a symbol beyond the list, a pair that comes
 // back to itself (its decoding would never end) or a run longer than the
 // format allows.
 bool set_runs(TbPairs *d) {
@@ -124,19 +124,19 @@ int decode_value(const TbPairs &d, uint64_t idx, bool wide) {
 
   uint64_t main = idx >> d.index_bits;
   int64_t lit = int64_t(idx & ((uint64_t(1) << d.index_bits) - 1)) - (int64_t(1) << (d.index_bits - 1));
-  const uint8_t *entry = d.index_table + 6 * main;
+  const uint8_t *entry = d.block_index + 6 * main;
   int64_t block = read32(entry);
   lit += read16(entry + 4);
   // From the block of the middle value to the block of idx, never outside
-  // the size table, so never longer than it.
+  // the block sizes, so never longer than they are.
   if (block >= int64_t(d.size_entries)) return -1;
   while (lit < 0) {
     if (--block < 0) return -1;
-    lit += read16(d.size_table + 2 * block) + 1;
+    lit += read16(d.block_sizes + 2 * block) + 1;
   }
   for (;;) {
     if (block >= int64_t(d.size_entries)) return -1;
-    int64_t in_block = read16(d.size_table + 2 * block);
+    int64_t in_block = read16(d.block_sizes + 2 * block);
     if (lit <= in_block) break;
     lit -= in_block + 1;
     block++;

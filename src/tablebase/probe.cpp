@@ -3,26 +3,26 @@
 #include <algorithm>
 
 #include "movegen/movegen.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 namespace {
 
 // A capture other than en passant.
 bool takes_piece(const Board *b, move m) { return (b->all_bb[b->turn ^ 1] & Bit[m.tsq]) != 0; }
 
-// The table's value of the position itself, captures and en passant not
-// looked at. Bare kings are a draw without a table.
-bool table_wdl(const Board *b, int *wdl) {
+// The tablebase's value of the position itself, captures and en passant not
+// looked at. Bare kings are a draw without a tablebase.
+bool stored_wdl(const Board *b, int *wdl) {
   uint64_t m = tb_material(b);
   if (tb_material_pieces(m) == 2) {
     *wdl = 0;
     return true;
   }
-  TbTable *t = tb_find(m, TB_WDL);
-  return t && tb_table_wdl(t, b, wdl) == TbProbe::Ok;
+  TbFile *t = tb_find(m, TB_WDL);
+  return t && tb_file_wdl(t, b, wdl) == TbProbe::Ok;
 }
 
-// The result of the position with its captures searched through: the tables
+// The result of the position with its captures searched through: the tablebases
 // store a position whose best move is a capture with any value the capture
 // does not beat, so only the better of the two is true. Alpha-beta within
 // alpha..beta: ByCapture when a capture reaches the result (and wins), so
@@ -47,7 +47,7 @@ TbProbe capture_search(Board *b, int alpha, int beta, int *value) {
     }
   }
   int v;
-  if (!table_wdl(b, &v)) return TbProbe::Failed;
+  if (!stored_wdl(b, &v)) return TbProbe::Failed;
   *value = std::max(v, alpha);
   return v <= alpha && alpha > 0 ? TbProbe::ByCapture : TbProbe::Ok;
 }
@@ -91,7 +91,7 @@ bool dtz_without_ep(Board *b, int *dtz) {
   }
   move list[MAX_MOVES];
   move *end = gen_moves(b, list);
-  // A winning pawn move is the best zeroing move there is: the tables do not
+  // A winning pawn move is the best zeroing move there is: the tablebases do not
   // hold its distance of one.
   if (wdl > 0)
     for (move *m = list; m < end; m++) {
@@ -107,17 +107,17 @@ bool dtz_without_ep(Board *b, int *dtz) {
       }
     }
 
-  TbTable *t = tb_find(tb_material(b), TB_DTZ);
+  TbFile *t = tb_find(tb_material(b), TB_DTZ);
   if (!t) return false;
   int stored;
-  const TbProbe stored_probe = tb_table_dtz(t, b, wdl, &stored);
+  const TbProbe stored_probe = tb_file_dtz(t, b, wdl, &stored);
   if (stored_probe == TbProbe::Failed) return false;
   if (stored_probe == TbProbe::Ok) {
     *dtz = tb_zeroing_distance(wdl) + (wdl > 0 ? stored : -stored);
     return true;
   }
 
-  // The table holds the other side to move only: one ply more than the
+  // The tablebase holds the other side to move only: one ply more than the
   // best child's distance.
   if (wdl > 0) {
     int best = 0xffff;
@@ -171,7 +171,7 @@ bool probe_dtz(Board *b, int *dtz) {
   if (!best_en_passant(b, &ep, &only_ep)) return false;
   if (ep > -3) {
     // The en-passant capture counts where it is better for the side to move
-    // than what the table says, or where it is the only move.
+    // than what the tablebase says, or where it is the only move.
     int e = tb_zeroing_distance(ep);
     bool better;
     if (v < -100)
@@ -223,7 +223,7 @@ bool tb_probe_wdl(Board *b, int *wdl) {
   int ep;
   bool only_ep;
   if (!best_en_passant(b, &ep, &only_ep)) return false;
-  // En passant is not in the tables: its result counts when it is at least
+  // En passant is not in the tablebases: its result counts when it is at least
   // as good, or when it is the only move of a drawn-looking position.
   if (ep > -3 && (ep >= v || (v == 0 && only_ep))) v = ep;
   *wdl = v;

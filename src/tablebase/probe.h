@@ -1,4 +1,4 @@
-// Probing the open tables for a position: its result (WDL) and its distance
+// Probing the open tablebases for a position: its result (WDL) and its distance
 // to the next capture or pawn move (DTZ). The board is played forward and
 // back through captures and is as it was on return; nothing else is
 // changed, so the search threads probe at once, each on its own board.
@@ -20,20 +20,20 @@ bool tb_checkmated(const Board *b);
 // has one.
 inline bool tb_no_castling(const Board *b) { return b->st->crights == 0; }
 
-// Whether the tables can be asked about the position at all: no castling
-// right, at most as many pieces as the largest table.
+// Whether the tablebases can be asked about the position at all: no castling
+// right, at most as many pieces as the largest tablebase.
 bool tb_probeable(const Board *b);
 
 // The result of the position as if it had just been reached by a capture or
 // pawn move (the fifty-move count at 0), en passant looked at. False when a
-// table it needs is missing or damaged, or when the board's stack has no
+// tablebase it needs is missing or damaged, or when the board's stack has no
 // room left for the captures it plays.
 bool tb_probe_wdl(Board *b, int *wdl);
 
-// The distance in plies to the next capture or pawn move along the tables'
+// The distance in plies to the next capture or pawn move along the tablebases'
 // best play, signed by the result: 1..100 a win, over 100 a cursed win,
 // 0 a draw, -1..-100 a loss, below -100 a blessed loss. It may be one ply
-// more than the true distance (the tables round), never where the rounding
-// changes the result. The fifty-move count is taken as 0. False when a table
+// more than the true distance (the tablebases round), never where the rounding
+// changes the result. The fifty-move count is taken as 0. False when a tablebase
 // it needs is missing or damaged, or the board's stack has no room left.
 bool tb_probe_dtz(Board *b, int *dtz);

@@ -10,12 +10,12 @@ namespace {
 
 // The fifty-move count by which a win's next capture or pawn move is to come
 // when it can (see rank_root): two plies short of 90, since a distance the
-// tables store in moves reads a ply long, and the choice among the nearest
+// tablebases store in moves reads a ply long, and the choice among the nearest
 // may then lose that ply.
 constexpr int ProgressCount = 88;
 
-// One root move as the tables see it: dist is the signed distance in plies
-// from the root to the next zeroing move along the tables' play (0 a draw;
+// One root move as the tablebases see it: dist is the signed distance in plies
+// from the root to the next zeroing move along the tablebases' play (0 a draw;
 // over 100 cursed or blessed from a zero count), zeroing tells that the
 // move itself zeroes the count.
 struct RootValue {
@@ -101,7 +101,7 @@ int rank_root(Board *b, move *moves, int count, bool rule50, bool by_distance, T
   // whose next capture or pawn move comes by count ProgressCount when there
   // are any, otherwise those that bring it nearest; then every later move
   // finds one within the same count, and the win is made with room to spare
-  // (the tables' distances are not exact to the ply). Once the game has
+  // (the tablebases' distances are not exact to the ply). Once the game has
   // begun to repeat, or when the count holds plies that were not shown (a
   // FEN's clock: a position may have come already, unseen), only those that
   // bring it nearest, so that from there on each position is nearer the end

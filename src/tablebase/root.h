@@ -1,7 +1,7 @@
-// The root moves that keep the tables' best result: ranked by distance to
+// The root moves that keep the tablebases' best result: ranked by distance to
 // the next capture or pawn move (DTZ) counted against the game's fifty-move
 // count (game_rule50: the FEN's clock and the plies since), or by result
-// alone (WDL) where a DTZ table is missing.
+// alone (WDL) where a DTZ tablebase is missing.
 #pragma once
 
 #include "board/board.h"
@@ -25,12 +25,12 @@ struct TbRootRank {
 // while the count holds plies not on the board (a FEN's clock), only those
 // that bring it nearest; and a winning move after which a position of
 // the game comes back goes when another does not. Returns -1, the moves as they
-// were, when the tables cannot tell (see tb_probeable, a table missing).
+// were, when the tablebases cannot tell (see tb_probeable, a tablebase missing).
 int tb_rank_root(Board *b, move *moves, int count, bool rule50, TbRootRank *rank);
 
 // The signed distance in plies from the root b to the next capture or pawn
-// move along the tables' play after m (a legal move of b), as the ranking
+// move along the tablebases' play after m (a legal move of b), as the ranking
 // counts it: 1..100 a win, over 100 a cursed win, 0 a draw, -1..-100 a loss,
 // below -100 a blessed loss; a mate by m is a win at 1. The root's own
-// fifty-move count is not counted. False when a table it needs is missing.
+// fifty-move count is not counted. False when a tablebase it needs is missing.
 bool tb_move_distance(Board *b, move m, int *dist);

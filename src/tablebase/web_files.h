@@ -1,8 +1,8 @@
-// Files the page serves to the engine in a browser: the tables it ships
+// Files the page serves to the engine in a browser: the tablebases it ships
 // (fetched, and kept for offline use, by the page) and those of a folder the
 // player picked. The page answers through a mailbox in the engine's own
 // memory, so any thread can ask, even while the engine's main thread is
-// busy: a search thread's first probe of a table fetches just that file. In
+// busy: a search thread's first probe of a tablebase fetches just that file. In
 // every other build, and under node, the page serves nothing and these say
 // so at once.
 #pragma once

@@ -19,7 +19,7 @@
 #include "search_support.h"
 #include "support/board_check.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "board/board.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "tb_support.h"
 
 namespace {

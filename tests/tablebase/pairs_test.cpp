@@ -62,9 +62,9 @@ void build(Built *t, const std::vector<Symbol> &symbols, int min_len, int max_le
   EXPECT_EQ(sizes.index, 6u);
   EXPECT_EQ(sizes.sizes, 2u);
   EXPECT_EQ(sizes.data, 8u);
-  t->pairs.index_table = base + t->header_end;
-  t->pairs.size_table = t->pairs.index_table + 6;
-  t->pairs.blocks_data = t->pairs.size_table + 2;
+  t->pairs.block_index = base + t->header_end;
+  t->pairs.block_sizes = t->pairs.block_index + 6;
+  t->pairs.blocks_data = t->pairs.block_sizes + 2;
 }
 
 TEST(TablebasePairs, ASoundTableDecodesEveryValue) {

@@ -7,7 +7,7 @@
 #include "board/board.h"
 #include "support/board_check.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "tb_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "movegen/notation.h"
 #include "tablebase/probe.h"
 #include "tablebase/root.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 #include "tb_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "movegen/movegen.h"
 #include "tablebase/probe.h"
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tablebase/table.h"
+#include "tablebase/tb_file.h"
 
 #include <cstring>
 
@@ -39,7 +39,7 @@ bool align(const uint8_t *base, const uint8_t *end, const uint8_t **p, int to) {
 
 // Whether the codes of a pawn file are the lead pawns, then the other
 // colour's pawns, then pieces.
-bool pawn_codes_ok(const TbTable *t, const uint8_t *codes) {
+bool pawn_codes_ok(const TbFile *t, const uint8_t *codes) {
   int lead = codes[0];
   if (code_kind(lead) != PAWN) return false;
   for (int i = 0; i < t->pieces; i++) {
@@ -51,9 +51,9 @@ bool pawn_codes_ok(const TbTable *t, const uint8_t *codes) {
   return true;
 }
 
-// Decodes the header: encodings, value tables, their parts' places. False
+// Decodes the header: encodings, value tablebases, their parts' places. False
 // when a part lies outside the file or makes no sense.
-bool setup_table(TbTable *t) {
+bool decode_header(TbFile *t) {
   const uint8_t *base = t->map.data, *end = t->map.data + t->map.size;
   const bool wdl = t->kind == TB_WDL;
   const int n = t->pieces;
@@ -95,7 +95,7 @@ bool setup_table(TbTable *t) {
       if (!p) return false;
     }
 
-  // A DTZ table's lists of values by result, 8 or 16 bits an entry.
+  // A DTZ tablebase's lists of values by result, 8 or 16 bits an entry.
   if (!wdl) {
     t->dtz_map = p;
     for (int f = 0; f < t->files; f++) {
@@ -131,10 +131,10 @@ bool setup_table(TbTable *t) {
   };
   for (int f = 0; f < t->files; f++)
     for (int s = 0; s < sides; s++)
-      if (!take(&t->pairs[f][s].index_table, sizes[f][s].index)) return false;
+      if (!take(&t->pairs[f][s].block_index, sizes[f][s].index)) return false;
   for (int f = 0; f < t->files; f++)
     for (int s = 0; s < sides; s++)
-      if (!take(&t->pairs[f][s].size_table, sizes[f][s].sizes)) return false;
+      if (!take(&t->pairs[f][s].block_sizes, sizes[f][s].sizes)) return false;
   for (int f = 0; f < t->files; f++)
     for (int s = 0; s < sides; s++) {
       if (!align(base, end, &p, 64) || !take(&t->pairs[f][s].blocks_data, sizes[f][s].data))
@@ -144,7 +144,7 @@ bool setup_table(TbTable *t) {
 }
 
 // Complains once about damaged data found while probing; the probe failed.
-TbProbe damaged(TbTable *t) {
+TbProbe damaged(TbFile *t) {
   if (t->state.exchange(-1) != -1)
     my_send("info string tb_probe(): damaged table, left out \"%s\"\n", t->path.c_str());
   return TbProbe::Failed;
@@ -156,16 +156,16 @@ void place(const Board *b, const uint8_t *codes, int from, int to, bool flip, in
            int *sq) {
   for (int i = from; i < to;) {
     bitboard bb = b->piece_bb[code_colour(codes[i]) ^ flip][code_kind(codes[i])];
-    if (!bb) return;  // cannot happen for the table's material
+    if (!bb) return;  // cannot happen for the tablebase's material
     while (bb && i < to) sq[i++] = next_bit(&bb) ^ square_xor;
   }
 }
 
-// The index of the position in file sub-table *file, side *side: reads the
-// position as the table stores it, colours swapped (flip) when the table's
+// The index of the position in pawn file *file, side *side: reads the
+// position as the tablebase stores it, colours swapped (flip) when the tablebase's
 // white is the position's black, or for a symmetric material when black is
 // to move.
-uint64_t position_index(const TbTable *t, const Board *b, bool stored_sides_two, int *file,
+uint64_t position_index(const TbFile *t, const Board *b, bool stored_sides_two, int *file,
                         int *side) {
   bool flip = t->symmetric ? b->turn == BLACK : tb_material(b) != t->key;
   int stm = t->symmetric ? 0 : (b->turn == BLACK) != flip;
@@ -192,9 +192,9 @@ uint64_t position_index(const TbTable *t, const Board *b, bool stored_sides_two,
 
 namespace {
 
-// Maps the table's file and checks it against named, its material by name;
+// Maps the tablebase's file and checks it against named, its material by name;
 // sets the keys to the material it stores.
-bool map_table(TbTable *t, uint64_t named, std::string *why) {
+bool map_and_check(TbFile *t, uint64_t named, std::string *why) {
   if (!map_file(t->path.c_str(), &t->map, why)) return false;
   const uint8_t *d = t->map.data;
   const uint8_t *magic = t->kind == TB_WDL ? WdlMagic : DtzMagic;
@@ -225,7 +225,7 @@ bool map_table(TbTable *t, uint64_t named, std::string *why) {
 
 }  // namespace
 
-bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind kind,
+bool tb_open_file(TbFile *t, const std::string &path, const char *name, TbKind kind,
                    std::string *why, bool defer) {
   uint64_t named = tb_name_material(name);
   if (!named) {
@@ -254,27 +254,27 @@ bool tb_open_table(TbTable *t, const std::string &path, const char *name, TbKind
     t->mirrored_key = material_mirrored(named);
     return true;
   }
-  return map_table(t, named, why);
+  return map_and_check(t, named, why);
 }
 
-void tb_close_table(TbTable *t) {
+void tb_close_file(TbFile *t) {
   std::lock_guard<std::mutex> hold(t->setup_lock);
   unmap_file(&t->map);
   t->state.store(-1);
 }
 
-bool tb_table_ready(TbTable *t) {
+bool tb_file_ready(TbFile *t) {
   int s = t->state.load(std::memory_order_acquire);
   if (s != 0) return s > 0;
   std::lock_guard<std::mutex> hold(t->setup_lock);
   s = t->state.load(std::memory_order_relaxed);
   if (s == 0) {
     std::string why;
-    if (!t->map.data && !map_table(t, t->key, &why)) {
+    if (!t->map.data && !map_and_check(t, t->key, &why)) {
       my_send("info string tb_probe(): table file %s, left out \"%s\"\n", why.c_str(), t->path.c_str());
       s = -1;
     } else {
-      s = setup_table(t) ? 1 : -1;
+      s = decode_header(t) ? 1 : -1;
       if (s < 0) my_send("info string tb_probe(): damaged table header, left out \"%s\"\n", t->path.c_str());
     }
     t->state.store(s, std::memory_order_release);
@@ -282,8 +282,8 @@ bool tb_table_ready(TbTable *t) {
   return s > 0;
 }
 
-TbProbe tb_table_wdl(TbTable *t, const Board *b, int *wdl) {
-  if (!tb_table_ready(t)) return TbProbe::Failed;
+TbProbe tb_file_wdl(TbFile *t, const Board *b, int *wdl) {
+  if (!tb_file_ready(t)) return TbProbe::Failed;
   int file, side;
   uint64_t idx = position_index(t, b, t->split, &file, &side);
   if (side == 1 && !t->split) return TbProbe::Failed;
@@ -293,8 +293,8 @@ TbProbe tb_table_wdl(TbTable *t, const Board *b, int *wdl) {
   return TbProbe::Ok;
 }
 
-TbProbe tb_table_dtz(TbTable *t, const Board *b, int wdl, int *dtz) {
-  if (!tb_table_ready(t)) return TbProbe::Failed;
+TbProbe tb_file_dtz(TbFile *t, const Board *b, int wdl, int *dtz) {
+  if (!tb_file_ready(t)) return TbProbe::Failed;
   int file, side;
   uint64_t idx = position_index(t, b, false, &file, &side);
   uint8_t flags = t->dtz_flags[file];

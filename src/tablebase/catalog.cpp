@@ -2,7 +2,7 @@
 // numbers, or readdir fails with EOVERFLOW and the folder looks empty.
 #define _FILE_OFFSET_BITS 64
 
-#include "tablebase/tables.h"
+#include "tablebase/catalog.h"
 
 #include <cstring>
 #include <memory>
@@ -21,14 +21,14 @@
 
 namespace {
 
-// The open tables and their index by material, both colour orders; the
+// The open tablebases and their index by material, both colour orders; the
 // index is only written by tb_open and tb_close.
-struct TableSet {
-  std::vector<std::unique_ptr<TbTable>> tables;
-  std::unordered_map<uint64_t, TbTable *> by_material[2];
+struct OpenFiles {
+  std::vector<std::unique_ptr<TbFile>> files;
+  std::unordered_map<uint64_t, TbFile *> by_material[2];
   TbSummary summary;
 };
-TableSet Tables;
+OpenFiles Open;
 
 #ifdef _WIN32
 constexpr char PathSeparator = ';';
@@ -56,7 +56,7 @@ bool list_folder(const std::string &folder, std::vector<std::string> *names) {
 #endif
 }
 
-// The name of a table file less its extension, and its kind; false for a
+// The name of a tablebase file less its extension, and its kind; false for a
 // file of another kind.
 bool table_file_name(const std::string &file, std::string *name, TbKind *kind) {
   size_t n = file.size();
@@ -72,43 +72,43 @@ bool table_file_name(const std::string &file, std::string *name, TbKind *kind) {
   return true;
 }
 
-// Opens one table file; a file of a material already open is left out. A
+// Opens one tablebase file; a file of a material already open is left out. A
 // file the page serves is fetched on its first probe (defer).
 void open_file(const std::string &path, const std::string &name, TbKind kind, bool defer) {
-  auto t = std::make_unique<TbTable>();
+  auto t = std::make_unique<TbFile>();
   std::string why;
-  if (!tb_open_table(t.get(), path, name.c_str(), kind, &why, defer)) {
+  if (!tb_open_file(t.get(), path, name.c_str(), kind, &why, defer)) {
     my_send("info string tb_open(): table file %s, left out \"%s\"\n", why.c_str(), path.c_str());
     return;
   }
-  auto &index = Tables.by_material[kind];
+  auto &index = Open.by_material[kind];
   if (index.count(t->key)) {
     my_send("info string tb_open(): a second table of the same material, left out \"%s\"\n",
             path.c_str());
-    tb_close_table(t.get());
+    tb_close_file(t.get());
     return;
   }
   index[t->key] = t.get();
   index[t->mirrored_key] = t.get();
   if (kind == TB_WDL) {
-    Tables.summary.wdl++;
-    Tables.summary.largest = std::max(Tables.summary.largest, t->pieces);
+    Open.summary.wdl++;
+    Open.summary.largest = std::max(Open.summary.largest, t->pieces);
   } else {
-    Tables.summary.dtz++;
+    Open.summary.dtz++;
   }
-  Tables.tables.push_back(std::move(t));
+  Open.files.push_back(std::move(t));
 }
 
 }  // namespace
 
 void tb_close() {
-  for (auto &t : Tables.tables) tb_close_table(t.get());
-  Tables = TableSet{};
+  for (auto &t : Open.files) tb_close_file(t.get());
+  Open = OpenFiles{};
 }
 
 TbSummary tb_open(const std::string &paths, bool quiet) {
   tb_close();
-  if (paths.empty() || paths == "<empty>") return Tables.summary;
+  if (paths.empty() || paths == "<empty>") return Open.summary;
   size_t from = 0;
   while (from <= paths.size()) {
     size_t to = paths.find(PathSeparator, from);
@@ -129,17 +129,17 @@ TbSummary tb_open(const std::string &paths, bool quiet) {
     }
   }
   if (!quiet) {
-    const TbSummary &s = Tables.summary;
+    const TbSummary &s = Open.summary;
     my_send("info string found %d WDL and %d DTZ tablebases, up to %d pieces\n", s.wdl, s.dtz,
             s.largest);
   }
-  return Tables.summary;
+  return Open.summary;
 }
 
-const TbSummary &tb_summary() { return Tables.summary; }
+const TbSummary &tb_summary() { return Open.summary; }
 
-TbTable *tb_find(uint64_t material, TbKind kind) {
-  const auto &index = Tables.by_material[kind];
+TbFile *tb_find(uint64_t material, TbKind kind) {
+  const auto &index = Open.by_material[kind];
   auto it = index.find(material);
   return it == index.end() ? nullptr : it->second;
 }
