@@ -18,6 +18,7 @@
 #include "frontend/commands.h"
 #include "frontend/info_lines.h"
 #include "frontend/numbers.h"
+#include "frontend/hash_option.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
 #include "frontend/uci.h"

@@ -13,6 +13,7 @@
 #include "frontend/bench.h"
 #include "frontend/epd.h"
 #include "frontend/numbers.h"
+#include "frontend/hash_option.h"
 #include "frontend/options.h"
 #include "search/tb_search.h"
 #include "search/threads.h"

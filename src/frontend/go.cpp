@@ -9,6 +9,7 @@
 #include "frontend/numbers.h"
 #include "frontend/commands.h"
 #include "core/io.h"
+#include "frontend/hash_option.h"
 #include "frontend/options.h"
 #include "frontend/uci.h"
 #include "movegen/notation.h"

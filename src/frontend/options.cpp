@@ -8,6 +8,7 @@
 
 #include "core/io.h"
 #include "eval/nnue_net.h"
+#include "frontend/hash_option.h"
 #include "frontend/numbers.h"
 #include "frontend/uci.h"
 #include "tablebase/catalog.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-void on_hash(const char *value);
 void on_threads(const char *value);
 void on_verbose(const char *) { Control.verbose = option_get_bool("Verbose"); }
 void on_auto_clear(const char *) { AutoClearHash = option_get_bool("AutoClearHash"); }
@@ -237,24 +237,6 @@ bool option_get_bool(const char *name) {
   return strcmp(v, "true") == 0 || strcmp(v, "yes") == 0 || strcmp(v, "1") == 0;
 }
 
-int hash_megabytes() { return std::clamp(option_get_int("Hash"), HASH_MIN_MB, HASH_MAX_MB); }
-
-// The size that could not be had last time: "go" then keeps the smaller
-// table without asking again (and without repeating the message).
-static int FailedHashMb = 0;
-
-void hash_from_option() {
-  int mb = hash_megabytes();
-  if (mb == FailedHashMb && TT.count > 0) return;
-  if (tt_alloc(uint64_t(mb) << 20)) {
-    FailedHashMb = 0;
-    return;
-  }
-  FailedHashMb = mb;
-  my_send("hash_from_option(): cannot allocate %d MB, using %llu MB\n", mb,
-          (unsigned long long)(TT.count * sizeof(TTEntry) >> 20));
-}
-
 bool setoption_parse(char *text, char **name, char **value) {
   char *n = strstr(text, "name ");
   char *v = strstr(text, "value ");
@@ -283,17 +265,6 @@ void clear_hash() {
 }
 
 namespace {
-
-// The stored text becomes the size in use, so that "uci" lists it.
-void on_hash(const char *value) {
-  int mb = hash_megabytes();
-  if (mb != option_get_int("Hash"))
-    my_send("setoption(): Hash value \"%s\" is outside %d..%d, using %d MB\n", value, HASH_MIN_MB,
-            HASH_MAX_MB, mb);
-  option_set("Hash", std::to_string(mb).c_str());
-  FailedHashMb = 0;  // asked again: try again
-  hash_from_option();
-}
 
 // As for Hash: a count outside the range is brought into it and said so.
 // In the browser the range can end below the listed one, at the workers

@@ -42,9 +42,6 @@ extern bool ShowWDL;        // UCI_ShowWDL: score lines carry "wdl <w> <d> <l>"
 extern bool LimitStrength;  // UCI_LimitStrength: play at the strength UCI_Elo names
 extern int Elo;             // UCI_Elo
 
-constexpr int HASH_MIN_MB = 1;
-constexpr int HASH_MAX_MB = 8192;
-
 // A new heap copy of text.
 char *my_strdup(const char *text);
 // Frees the text in *slot (null is fine) and stores a copy of text there.
@@ -66,13 +63,6 @@ void option_list();
 const char *option_get_string(const char *name);
 int option_get_int(const char *name);
 bool option_get_bool(const char *name);
-
-// The "Hash" value in megabytes, clamped into HASH_MIN_MB..HASH_MAX_MB.
-int hash_megabytes();
-// Resizes the hash table to the "Hash" option (clamped as above); when the
-// machine cannot give that much, keeps the largest power-of-two table it
-// could allocate and says so in one line.
-void hash_from_option();
 
 // Splits the text after "setoption " into name and value. Returns false for
 // a line without "name " followed later by "value "; otherwise name and

@@ -8,6 +8,7 @@
 
 #include "frontend/commands.h"
 #include "core/io.h"
+#include "frontend/hash_option.h"
 #include "frontend/options.h"
 #include "frontend/poll.h"
 #include "core/work.h"

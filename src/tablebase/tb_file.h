@@ -1,6 +1,7 @@
-// One tablebase file (WDL or DTZ) of one material: mapped when the tablebases are
-// opened, its header decoded on the first probe (under a lock, once), then
-// read by any number of threads at once.
+// One tablebase file (WDL or DTZ) of one material: mapped when the
+// tablebases are opened, its header decoded on the first probe (under a
+// lock, once), then read by any number of threads at once (its values by
+// position: file_values.cpp).
 #pragma once
 
 #include <atomic>

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eval/pawns.h"
+#include "frontend/hash_option.h"
 #include "frontend/uci.h"
 #include "search/order.h"
 #include "search/search.h"
