@@ -21,8 +21,7 @@ constexpr int ProgressCount = 88;
 struct RootValue {
   int dist;
   bool zeroing;
-  bool known;    // by distance; false: dist only says the result (1, 101, 0, ...)
-  int repeats;   // a position of the game comes back: see repetition_of
+  int repeats;  // a position of the game comes back: see repetition_of
 };
 
 // Whether a position of the game since the last capture or pawn move, the
@@ -57,7 +56,6 @@ bool value_of(Board *b, move m, bool by_distance, RootValue *v) {
   play(b, m);
   bool ok = true;
   v->zeroing = b->st->rule50 == 0;
-  v->known = by_distance;
   v->repeats = repetition_of(b);
   if (tb_checkmated(b)) {
     v->dist = 1;
@@ -136,7 +134,6 @@ int rank_root(Board *b, move *moves, int count, bool rule50, bool by_distance, T
   std::copy(rest, rest + r, moves + k);
   const int draw = rule50 ? 2 : 1;
   rank->result = best == top ? TB_WIN : best >= draw - (rule50 ? 1 : 0) ? TB_DRAW : TB_LOSS;
-  rank->by_distance = by_distance;
   return k;
 }
 

@@ -8,11 +8,9 @@
 
 // What the ranking found: the root's result for the side to move as the
 // ranking counts it (TB_WIN, TB_DRAW or TB_LOSS of probe.h; with the rule,
-// cursed wins and blessed losses are draws), and whether distances ranked
-// the moves (false: results alone).
+// cursed wins and blessed losses are draws).
 struct TbRootRank {
   int result = 0;
-  bool by_distance = false;
 };
 
 // Moves moves[0..count) (legal root moves) that keep the best result to the
