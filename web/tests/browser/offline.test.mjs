@@ -6,6 +6,7 @@
 // without it, which searches the same tree.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -77,6 +78,17 @@ test('a browser without SIMD128 gets the build without it, which searches the sa
   assert.equal(nodes, await searchNodes(s.page), 'the builds search different trees');
   assert.ok(seen.some((p) => p.endsWith('quillfeint-nosimd.wasm')), seen.join(' '));
   assert.ok(!seen.some((p) => p.endsWith('/quillfeint.wasm')), 'the SIMD128 build was loaded');
+  // And the module holds no SIMD128 instruction at all, which such a browser
+  // would refuse it for (emscripten's LLVM disassembles it).
+  const objdump = ['llvm-objdump-14', 'llvm-objdump'].find((p) => {
+    try { execFileSync(p, ['--version'], { stdio: 'ignore' }); return true; } catch { return false; }
+  });
+  if (objdump) {
+    const code = execFileSync(objdump, ['-d', join(webDir, 'quillfeint-nosimd.wasm')], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    assert.deepEqual(code.match(/\b(v128|[if](8x16|16x8|32x4|64x2))\.\w+/g) ?? [], []);
+    assert.match(execFileSync(objdump, ['-d', join(webDir, 'quillfeint.wasm')], { encoding: 'utf8', maxBuffer: 1 << 28 }),
+                 /\bv128\./, 'the SIMD128 build has none either');
+  }
   await page.close();
 });
 
