@@ -3,7 +3,9 @@
 // headless Chromium (through the page's Engine, as the page runs it),
 // taking turns, each run's nodes and time as the program reports them,
 // at each thread count named (bench threads=N; 1 by default).
-//   node web/bench/nps.mjs [rounds] [native program] [web build folder] [threads, e.g. 1,2,4,8]
+//   node web/bench/nps.mjs [rounds] [native program] [web build folder] [threads, e.g. 1,2,4,8] [nnue]
+// With nnue, bench searches with the learned evaluation (bench nnue), the
+// page's SIMD128 build in Chromium.
 // Prints one line per run and, per build and thread count, the best and
 // median speed and the ratio of the medians to native.
 import { execFileSync } from 'node:child_process';
@@ -16,6 +18,7 @@ const rounds = Number(process.argv[2] || 3);
 const native = resolve(process.argv[3] || join(here, '../../build/quillfeint'));
 const webDir = resolve(process.argv[4] || join(here, '../../build-web'));
 const counts = String(process.argv[5] || '1').split(',').map(Number);
+const extra = process.argv[6] == 'nnue' ? ['nnue'] : [];
 
 // "nodes = N\ttime = S" from bench's last line.
 function total(text) {
@@ -28,15 +31,15 @@ const { page, close } = await openServed(webDir);
 await page.waitForFunction(() => window.engine && document.getElementById('status').textContent != 'loading the engine…');
 
 const runs = {
-  native: (t) => total(execFileSync(native, ['bench', `threads=${t}`], { encoding: 'utf8' })),
-  node: (t) => total(execFileSync(process.execPath, [join(webDir, 'quillfeint.js'), 'bench', `threads=${t}`],
+  native: (t) => total(execFileSync(native, ['bench', `threads=${t}`, ...extra], { encoding: 'utf8' })),
+  node: (t) => total(execFileSync(process.execPath, [join(webDir, 'quillfeint.js'), 'bench', `threads=${t}`, ...extra],
                                   { encoding: 'utf8' })),
-  chromium: async (t) => total(await page.evaluate((t) => new Promise((ok) => {
+  chromium: async (t) => total(await page.evaluate((t, extra) => new Promise((ok) => {
     const lines = [];
-    const e = new window.engine.constructor({ args: ['bench', `threads=${t}`], threads: t });
+    const e = new window.engine.constructor({ args: ['bench', `threads=${t}`, ...extra], threads: t });
     e.onLine((l) => lines.push(l));
     e.onExit(() => { e.terminate(); ok(lines.join('\n')); });
-  }), t)),
+  }), t, extra)),
 };
 
 const results = {};

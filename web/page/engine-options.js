@@ -56,13 +56,28 @@ export class EngineOptions {
   // The setoption lines a search of a kind needs: a game's move ('play', at
   // the chosen strength), the analysis board ('analyse', with its lines) or
   // a review's ('review', one line); settings { threads, hash, chess960,
-  // multipv, strength } as the page's controls have them, and syzygy, the
-  // folders of the endgame tables ('' for none).
+  // multipv, strength } as the page's controls have them, syzygy, the
+  // folders of the endgame tables ('' for none), and network, whether the
+  // learned evaluation is wanted where it plays (analysis, a review, a game
+  // at full strength; the strengths below are measured without it).
   forSearch(kind, settings) {
     const common = { Threads: settings.threads, Hash: settings.hash, UCI_Chess960: settings.chess960,
                      ...(settings.syzygy ? { SyzygyPath: settings.syzygy } : {}) };
-    if (kind == 'play') return this.lines({ ...common, MultiPV: 1, UCI_AnalyseMode: false, ...this.strength(settings.strength) });
-    return this.lines({ ...common, MultiPV: kind == 'review' ? 1 : settings.multipv, UCI_AnalyseMode: true,
+    const network = this.has('Use NNUE') ? { 'Use NNUE': this.evaluation(kind, settings) == 'network' } : {};
+    if (kind == 'play') {
+      return this.lines({ ...common, ...network, MultiPV: 1, UCI_AnalyseMode: false,
+                          ...this.strength(settings.strength) });
+    }
+    return this.lines({ ...common, ...network, MultiPV: kind == 'review' ? 1 : settings.multipv, UCI_AnalyseMode: true,
                         UCI_ShowWDL: true, UCI_LimitStrength: false, 'Skill Level': 20 });
+  }
+
+  // Which evaluation a search of kind at settings uses: 'network' or
+  // 'hand-written' (no network in the engine or wanted, or a game at a
+  // limited strength).
+  evaluation(kind, settings) {
+    if (!this.has('Use NNUE') || !settings.network) return 'hand-written';
+    const [level] = String(settings.strength || '').split(' ');
+    return kind == 'play' && (level == 'elo' || level == 'skill') ? 'hand-written' : 'network';
   }
 }

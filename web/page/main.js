@@ -98,10 +98,17 @@ function fillStrengths() {
   if (savedSettings.strength) setControl('strength', savedSettings.strength);
 }
 
+// The learned evaluation runs with the SIMD128 build; the build without
+// SIMD128 keeps to the hand-written one, which is faster there.
+const networkBuild = engine.script == 'quillfeint.js';
+function searchSettings() {
+  return { threads: $('threads').value, hash: $('hash').value, chess960: game.chess960, multipv: $('multipv').value,
+           strength: $('strength').value, syzygy: tables.syzygyPath(), network: networkBuild };
+}
 function searchOptions(kind) {
-  return options.forSearch(kind, { threads: $('threads').value, hash: $('hash').value, chess960: game.chess960,
-                                   multipv: $('multipv').value, strength: $('strength').value,
-                                   syzygy: tables.syzygyPath() });
+  $('evaluation').textContent = options.evaluation(kind, searchSettings()) == 'network' ?
+    'learned network (SIMD128)' : 'hand-written evaluation';
+  return options.forSearch(kind, searchSettings());
 }
 
 // What tables there are, beside the folder picker.

@@ -69,3 +69,19 @@ test('each search sends what changed since the last, in order, and nothing the e
   const bare = engine(['option name Hash type spin default 16 min 1 max 1024', 'option name MultiPV type spin default 1 min 1 max 500']);
   assert.deepEqual(bare.forSearch('analyse', settings), ['setoption name Hash value 64', 'setoption name MultiPV value 3']);
 });
+
+test('the learned evaluation where the page wants it: analysis, review, a game at full strength, never a limited one', () => {
+  const o = engine([...listing.slice(0, -1), 'option name Use NNUE type check default false', 'uciok']);
+  const on = { ...settings, network: true };
+  const cases = [
+    ['analyse', on, 'network'], ['review', on, 'network'], ['play', { ...on, strength: 'max' }, 'network'],
+    ['play', { ...on, strength: 'elo 1700' }, 'hand-written'], ['play', { ...on, strength: 'skill 4' }, 'hand-written'],
+    ['analyse', settings, 'hand-written'],
+  ];
+  for (const [kind, s, want] of cases) assert.equal(o.evaluation(kind, s), want, `${kind} ${s.strength}`);
+  assert.ok(o.forSearch('analyse', on).includes('setoption name Use NNUE value true'));
+  assert.ok(o.forSearch('play', { ...on, strength: 'elo 1700' }).includes('setoption name Use NNUE value false'));
+  // An engine without the option: never sent, never said.
+  assert.equal(engine(listing).evaluation('analyse', on), 'hand-written');
+  assert.ok(!engine(listing).forSearch('analyse', on).some((l) => /NNUE/.test(l)));
+});
