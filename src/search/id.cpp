@@ -65,14 +65,16 @@ void report(SearchWorker *w, int s, int d, int multipv, move best, bool from_mov
     add_analysis_fields(w, &r);
     const RootPv *own = own_pv(w->main, best);
     r.length = own_line(&w->board, s, d, own ? own->line : nullptr, own ? own->length : 0, r.line);
-    // The line of a root move starts with that move. A Skill Level plays a
-    // line of the last whole depth, whose own line a depth cut short may
-    // have replaced; the table's line from the root would name its best.
-    if (from_move && (r.length == 0 || !(r.line[0] == best))) r.length = score_line_after(&w->board, s, best, r.line);
   } else {
     r.length = from_move ? score_line_after(&w->board, s, best, r.line)
                          : score_line(&w->board, s, best, miss, r.line);
   }
+  // The line of a root move starts with that move, the one played. A Skill
+  // Level plays a line of the last whole depth, whose own line a depth cut
+  // short may have replaced, and a helper thread may have stored its own
+  // best move for the root: the table's line from the root would name that.
+  if (!(best == NoMove) && (r.length == 0 || !(r.line[0] == best)))
+    r.length = score_line_after(&w->board, s, best, r.line);
   add_wdl(w, &r);
   send_report(w, r);
 }

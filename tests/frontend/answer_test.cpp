@@ -206,4 +206,20 @@ TEST_F(Answer, SkillLevelPlaysTheLineItShowsFirst) {
   }
 }
 
+// Helper threads store their own best moves for the root as they search:
+// the line of the move the main thread plays is shown from that move, not
+// from the table's best. Four threads, one line, node budgets that end the
+// search within its first depths, each from an empty table.
+TEST_F(Answer, HelperThreadsDoNotRenameTheLineShown) {
+  e.send_lines({"setoption name Verbose value false", "setoption name Threads value 4"});
+  for (int nodes = 2000; nodes <= 16000; nodes += 350) {
+    SCOPED_TRACE(std::string("position fen ") + Kiwipete + ", go nodes " + std::to_string(nodes));
+    e.send_lines({"setoption name Clear Hash", std::string("position fen ") + Kiwipete,
+                  "go nodes " + std::to_string(nodes)});
+    Reply a = read_answer(e);
+    ASSERT_GT(a.score_lines, 0) << dump(a);
+    EXPECT_EQ(a.bestmove, a.last_first_line) << dump(a);
+  }
+}
+
 }  // namespace
