@@ -78,7 +78,8 @@ std::string line_text(const SearchReport &r) {
   for (int i = 0; i < r.length; i++) {
     char m[6];
     move_to_string(r.line[i], m);
-    out += (i ? " " : "") + std::string(m);
+    if (i) out += ' ';
+    out += m;
   }
   return out;
 }

@@ -148,7 +148,9 @@ TEST_F(TablebaseSearch, TheRootIsPreparedWithTheTablebasesResult) {
     }
     for (int i = 0; i < root.count; i++) {
       EXPECT_TRUE(std::find(legal, legal + legal_count, root.moves[i]) != legal + legal_count);
-      if (c.tb == TbRootResult::Win) EXPECT_EQ(result_after(&b, root.moves[i]), TB_WIN);
+      if (c.tb == TbRootResult::Win) {
+        EXPECT_EQ(result_after(&b, root.moves[i]), TB_WIN);
+      }
     }
   }
 }
