@@ -84,6 +84,18 @@ void apply_changes(const NnueNet &net, const MoveChanges &ch, const int16_t *in,
 inline const GameInfo *record(const Board *b, int g) { return b->game_stack + g; }
 inline int turn_at(const Board *b, int g) { return b->turn ^ ((game_ply(b) - g) & 1); }
 
+// The centipawns (before the clamp) of the accumulators us and them, bucket b.
+int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int bucket) {
+  const int h = net.hidden;
+  const int16_t *w = net.out_weight + size_t(bucket) * 2 * h;
+  int64_t raw;
+  if (net.activation == NNUE_SQUARED)
+    raw = Kernels->squared(us, them, w, h, net.qa) / net.qa + int64_t(net.out_bias[bucket]);
+  else
+    raw = Kernels->clipped(us, them, w, h, net.qa) + int64_t(net.out_bias[bucket]);
+  return int(std::clamp<int64_t>(raw * net.scale / (int64_t(net.qa) * net.qb), -1000000, 1000000));
+}
+
 }  // namespace
 
 void nnue_fresh_accumulator(const Board *b, const NnueNet &net, int16_t *out) {
@@ -136,17 +148,6 @@ const int16_t *nnue_accumulator(NnueStack *s, const Board *b, const NnueNet &net
   s->filled[top] = true;
   s->key[top] = record(b, g)->key;
   return slot_values(s, top);
-}
-
-int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int bucket) {
-  const int h = net.hidden;
-  const int16_t *w = net.out_weight + size_t(bucket) * 2 * h;
-  int64_t raw;
-  if (net.activation == NNUE_SQUARED)
-    raw = Kernels->squared(us, them, w, h, net.qa) / net.qa + int64_t(net.out_bias[bucket]);
-  else
-    raw = Kernels->clipped(us, them, w, h, net.qa) + int64_t(net.out_bias[bucket]);
-  return int(std::clamp<int64_t>(raw * net.scale / (int64_t(net.qa) * net.qb), -1000000, 1000000));
 }
 
 int nnue_evaluate(NnueStack *s, const Board *b, const NnueNet &net) {

@@ -51,5 +51,3 @@ inline int nnue_bucket(int pieces, int buckets) {
   const int b = (pieces - 2) * buckets / 31;
   return b < 0 ? 0 : b >= buckets ? buckets - 1 : b;
 }
-// The centipawns (before the clamp) of the accumulators us and them, bucket b.
-int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int b);

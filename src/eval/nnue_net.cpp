@@ -33,8 +33,6 @@ bool nnue_load(const char *path, bool quiet) {
   return true;
 }
 
-bool nnue_loaded() { return Loaded != nullptr; }
-
 void nnue_use(bool on) {
   Using = on;
   if (on && !Loaded) nnue_load(nullptr, true);

@@ -15,8 +15,6 @@ extern const NnueNet *NnueInUse;
 // "info string nnue_load(): <what is wrong> \"<file>\"" and the loaded
 // network stays. Returns whether it loaded.
 bool nnue_load(const char *path, bool quiet = false);
-// Whether a network is loaded.
-bool nnue_loaded();
 // Turns the learned evaluation on (loading the built-in network first when
 // none is loaded) or off.
 void nnue_use(bool on);
