@@ -212,7 +212,8 @@ test('a folder of the player\'s own tables, picked with the file picker, serves 
   await page.setRequestInterception(true);
   page.on('request', (r) => (r.url().endsWith('/syzygy/index.json') ? r.respond({ status: 404, body: '' }) : r.continue()));
   await page.goto(s.url, { waitUntil: 'load' });
-  await waitReady(page);
+  // A second engine starting beside the first: on two busy cores it takes a while.
+  await waitReady(page, 90000);
   assert.equal(await page.$eval('#tables-status', (el) => el.textContent), 'none');
   await page.select('#mode', 'analyse');
   await loadFen(page, '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1');
