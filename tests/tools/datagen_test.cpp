@@ -122,18 +122,23 @@ void expect_game_records(const DataGame &g, const char *what) {
   }
 }
 
+// With the specified evaluation and with the built-in network, as for a
+// network's next generation.
 TEST(DataGame, RecordsKeepWhatTheGeneratorPromises) {
   init_tables();
-  ASSERT_TRUE(init_data_search(4));
-  DataGameSettings s;
-  s.nodes = 400;
-  for (int index : {0, 1}) {
-    const DataGame g = play_data_game(index, s);
-    if (g.dropped) continue;
-    EXPECT_FALSE(g.records.empty());
-    EXPECT_LE(int(g.records.size()), g.plies);
-    expect_game_records(g, index ? "game 1" : "game 0");
+  for (const char *net : {static_cast<const char *>(nullptr), ""}) {
+    ASSERT_TRUE(init_data_search(4, net));
+    DataGameSettings s;
+    s.nodes = 400;
+    for (int index : {0, 1}) {
+      const DataGame g = play_data_game(index, s);
+      if (g.dropped) continue;
+      EXPECT_FALSE(g.records.empty());
+      EXPECT_LE(int(g.records.size()), g.plies);
+      expect_game_records(g, net ? "network" : "specified evaluation");
+    }
   }
+  ASSERT_TRUE(init_data_search(4));
 }
 
 TEST(DataGame, AdjudicationEndsTheGameAndKeepsItsResult) {

@@ -7,6 +7,7 @@
 #include "../selfplay/common.h"
 #include "../selfplay/openings.h"
 #include "../selfplay/rules.h"
+#include "eval/nnue_net.h"
 #include "search/control.h"
 #include "search/id.h"
 #include "search/main_search.h"
@@ -16,9 +17,11 @@
 #include "search/tt.h"
 #include "search/worker.h"
 
-bool init_data_search(int hash_mb) {
+bool init_data_search(int hash_mb, const char *net) {
   Control.verbose = false;
   set_threads(1);
+  if (net && !nnue_load(net, true)) return false;
+  nnue_use(net != nullptr);
   return tt_alloc(uint64_t(hash_mb) << 20);
 }
 

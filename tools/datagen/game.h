@@ -39,5 +39,8 @@ struct DataGame {
 DataGame play_data_game(int index, const DataGameSettings &s);
 
 // Sets up the search for play_data_game: one thread, a hash table of
-// hash_mb megabytes, no output. False when the table cannot be had.
-bool init_data_search(int hash_mb);
+// hash_mb megabytes, no output, and the evaluation: the specified one for a
+// null net, else the network of the file net ("" for the built-in one), as
+// for the games of a network's next generation. False, after a message,
+// when the table or the network cannot be had.
+bool init_data_search(int hash_mb, const char *net = nullptr);

@@ -3,14 +3,15 @@
 // reports their progress.
 //
 //   datagen --out DIR [--workers W] [--positions N] [--minutes M] [--nodes K]
-//           [--seed S] [--hash MB] [--max-plies P]
+//           [--seed S] [--hash MB] [--max-plies P] [--net FILE|builtin]
 //
 // Worker w writes DIR/shard-W.bin (records, record.h) and, after each game,
 // DIR/shard-W.state ("games positions bytes"): a run started again on the
 // same DIR takes every shard up where its state says, dropping a game cut
 // short. The run ends when the shards hold N positions in all or after M
 // minutes, whichever comes first. The search keeps global state, so the
-// workers are processes, one search each.
+// workers are processes, one search each. With --net the games are the
+// network's (a file, or the built-in one), for a next generation's data.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,8 @@ struct Settings {
   uint64_t positions = 1000000;
   double minutes = 0;  // 0: no limit
   int hash_mb = 16;
+  bool use_net = false;  // --net: the games of a network, not of the specified evaluation
+  std::string net;       // its file, "" for the built-in one
   DataGameSettings game;
 };
 
@@ -77,8 +80,8 @@ bool write_state(const Settings &s, int w, const ShardState &st) {
 // Worker w plays games w, w + W, w + 2W, ... from where its state left off
 // until its share of the positions is reached or the deadline passes.
 int run_worker(const Settings &s, int w, double deadline) {
-  if (!init_data_search(s.hash_mb)) {
-    fprintf(stderr, "datagen: worker %d cannot allocate its hash table\n", w);
+  if (!init_data_search(s.hash_mb, s.use_net ? s.net.c_str() : nullptr)) {
+    fprintf(stderr, "datagen: worker %d cannot allocate its hash table or load its network\n", w);
     return 1;
   }
   ShardState st = read_state(s, w);
@@ -123,6 +126,11 @@ bool parse(int argc, char **argv, Settings *s) {
       s->out = v;
       continue;
     }
+    if (a == "--net") {
+      s->use_net = true;
+      s->net = std::string(v) == "builtin" ? "" : v;
+      continue;
+    }
     if (*end || end == v || x < 0) {
       fprintf(stderr, "datagen: bad value \"%s\" for \"%s\"\n", v, a.c_str());
       return false;
@@ -152,7 +160,7 @@ int main(int argc, char **argv) {
   Settings s;
   if (!parse(argc, argv, &s)) {
     fputs("usage: datagen --out DIR [--workers W] [--positions N] [--minutes M] [--nodes K]\n"
-          "               [--seed S] [--hash MB] [--max-plies P]\n",
+          "               [--seed S] [--hash MB] [--max-plies P] [--net FILE|builtin]\n",
           stderr);
     return 2;
   }
