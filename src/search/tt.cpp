@@ -62,9 +62,10 @@ static TTSlot *map_entries(size_t bytes) {
 // The WebAssembly build's memory is already the module's: one thread.
 template <class Fill>
 static void for_chunks(size_t bytes, Fill fill) {
-  constexpr size_t Page = 4096, PerThread = size_t(256) << 20;
+  constexpr size_t Page = 4096;
   size_t parts = 1;
 #if !defined(__EMSCRIPTEN__)
+  constexpr size_t PerThread = size_t(256) << 20;
   parts = std::min<size_t>({size_t(usable_cpus()), bytes / PerThread, 16});
   parts = std::max<size_t>(parts, 1);
 #endif
