@@ -70,14 +70,17 @@ engine.onLine((line) => {
   options.read(line);
   if (line == 'uciok') {
     fillStrengths();
-    // The page's threads, hash and tables from the start, for the console's
-    // searches too; ready once the list of tables is in.
+    // The page's threads and hash from the start, for the console's
+    // searches too; the tables once their list is in (the page does not wait
+    // for it: a search under way starts again with them).
+    for (const l of options.lines({ Threads: $('threads').value, Hash: $('hash').value })) engine.send(l);
+    engine.send('isready');
     tables.load().catch(() => 0).then(() => {
       showTables();
       const syzygy = tables.syzygyPath();
-      for (const l of options.lines({ Threads: $('threads').value, Hash: $('hash').value,
-                                      ...(syzygy ? { SyzygyPath: syzygy } : {}) })) engine.send(l);
-      engine.send('isready');
+      if (!syzygy) return;
+      for (const l of options.lines({ SyzygyPath: syzygy })) engine.send(l);
+      if (engineReady && searcher.busy) changed();
     });
   }
   if (line == 'readyok' && !engineReady) {

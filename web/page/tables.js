@@ -24,7 +24,8 @@ export class TableFiles {
     let list = null;
     const url = new URL('index.json', this.base).href;
     try {
-      const response = await fetch(url);
+      // A list that does not come in time is none: the page goes on without.
+      const response = await fetch(url, { signal: AbortSignal.timeout(15000) });
       if (response.ok) list = await response.json();
     } catch {
       const kept = await globalThis.caches?.match(url);

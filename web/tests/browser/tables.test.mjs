@@ -102,7 +102,8 @@ test('the analysis of a 3-4-piece ending shows the tables\' result and DTZ in ev
   const { page } = s;
   await page.select('#mode', 'analyse');
   await page.select('#multipv', '3');
-  assert.equal(await page.$eval('#tables-status', (el) => el.textContent), '70 files with the page');
+  await page.waitForFunction(() => document.getElementById('tables-status').textContent == '70 files with the page',
+                             { timeout: 20000 });
   const cases = [
     // White to move wins the rook at once; the other lines win later.
     ['8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1', (l) => l[0].score == '1-0 TB' && l[0].dtz == 'DTZ 1' && l[0].moves == '1. Qxc2' &&
@@ -214,7 +215,7 @@ test('a folder of the player\'s own tables, picked with the file picker, serves 
   await page.goto(s.url, { waitUntil: 'load' });
   // A second engine starting beside the first: on two busy cores it takes a while.
   await waitReady(page, 90000);
-  assert.equal(await page.$eval('#tables-status', (el) => el.textContent), 'none');
+  await page.waitForFunction(() => document.getElementById('tables-status').textContent == 'none', { timeout: 20000 });
   await page.select('#mode', 'analyse');
   await loadFen(page, '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1');
   assert.notEqual((await linesAt(page, 3))[0].score, '1-0 TB');
