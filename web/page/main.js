@@ -74,7 +74,6 @@ engine.onLine((line) => {
     // searches too; the tables once their list is in (the page does not wait
     // for it: a search under way starts again with them).
     for (const l of options.lines({ Threads: $('threads').value, Hash: $('hash').value })) engine.send(l);
-    engine.send('isready');
     tables.load().catch(() => 0).then(() => {
       showTables();
       const syzygy = tables.syzygyPath();
@@ -92,6 +91,7 @@ engine.onLine((line) => {
   }
 });
 engine.send('uci');
+engine.send('isready');
 
 // The strengths the engine offers, and the one chosen at the last visit.
 function fillStrengths() {
