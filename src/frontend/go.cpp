@@ -1,7 +1,6 @@
 // "go": reads the search limits of the line, turns the clock of the side to
 // move into two time budgets, searches B and answers "bestmove".
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -176,9 +175,6 @@ struct GoState {
   bool hold_after = false; // hold once the ponderhit has come
 } Going;
 
-// The random sequence of the skill levels' choices, seeded once per process.
-uint64_t SkillState = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-
 }  // namespace
 
 void cmd_ponderhit() {
@@ -198,13 +194,20 @@ void cmd_ponderhit() {
 
 namespace {
 
+// The playing level the options set: the rating of UCI_LimitStrength, else
+// a Skill Level below full strength; none at full strength.
+bool level_set(Level *level) {
+  if (!LimitStrength && SkillLevel >= SKILL_MAX) return false;
+  *level = level_of_elo(LimitStrength ? Elo : skill_elo(SkillLevel));
+  return true;
+}
+
 // The search "go" asks for beyond its clock: the position's allowed moves
-// and the options' lines, analysis mode and WDL; then the level the options
-// set. A strength in Elo is a node budget per move, and takes the place of
-// the Skill Level; below full strength a Skill Level searches shallower
-// over more lines, then chooses among them. Returns whether that choice
-// follows the search.
-bool fill_request(const GoParams &p, SearchRequest *r) {
+// and the options' lines, analysis mode and WDL; then the level, if one is
+// set: a smaller search over more lines (the limits of the "go" line hold
+// as well, whichever is smaller) with the specified evaluation, whatever
+// the network's option says.
+void fill_request(const GoParams &p, const Level *level, SearchRequest *r) {
   const std::vector<move> allowed = searchmoves_of(&B, p.searchmoves);
   std::copy(allowed.begin(), allowed.end(), r->searchmoves);
   r->searchmoves_count = int(allowed.size());
@@ -212,15 +215,16 @@ bool fill_request(const GoParams &p, SearchRequest *r) {
   r->analyse = AnalyseMode;
   r->show_wdl = ShowWDL;
   r->nodes = p.nodes;
-  if (LimitStrength) {
-    uint64_t budget = strength_nodes(Elo);
-    r->nodes = r->nodes == 0 ? budget : std::min(r->nodes, budget);
-  }
-  const bool weaker = SkillLevel < SKILL_MAX && !LimitStrength;
-  r->lines = weaker ? std::max(MultiPV, skill_lines(SkillLevel)) : MultiPV;
+  r->lines = MultiPV;
   r->depth = p.depth;
-  if (weaker && (r->depth == 0 || r->depth > skill_depth(SkillLevel))) r->depth = skill_depth(SkillLevel);
-  return weaker;
+  if (!level) return;
+  r->nodes = r->nodes == 0 ? level->nodes : std::min(r->nodes, level->nodes);
+  r->level_nodes = r->nodes;
+  r->lines = std::max(MultiPV, level->lines);
+  if (level->depth != 0 && (r->depth == 0 || r->depth > level->depth)) r->depth = level->depth;
+  r->overlook = level->overlook;
+  r->overlook_salt = skill_random(skill_state());
+  r->specified_eval = true;
 }
 
 }  // namespace
@@ -231,11 +235,11 @@ void cmd_go(const char *args) {
   parse_go(args, &p);  // a bad parameter has had its message; search with the rest
   SearchRequest r;
   bool hold = go_limits(&p, B.turn, TimeBuffer, &r.budget);
-  // A level below full strength stops at a depth of its own, which is not
-  // the interface's limit: a "go" that names none still answers only after
-  // "stop", as at full strength.
-  if (SkillLevel < SKILL_MAX && r.budget.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0)
-    hold = true;
+  // A level's own budget and depth are not the interface's limits: a "go"
+  // that names none still answers only after "stop", as at full strength.
+  Level level;
+  const bool level_on = level_set(&level);
+  if (level_on && r.budget.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0) hold = true;
   Going = GoState{};
   Going.hold = hold;
   if (p.ponder) {
@@ -246,13 +250,14 @@ void cmd_go(const char *args) {
   if (PositionRefused) {
     my_send("go(): no position to search, the last \"position\" was refused\n");
   } else {
-    const bool weaker = fill_request(p, &r);
+    fill_request(p, level_on ? &level : nullptr, &r);
     best = think(&B, r);
     const MainSearch &m = main_search();
-    if (weaker && m.line_count > 1) {
+    // Then the level chooses among its lines, and shows the one it plays.
+    if (level_on && level.lines > 1 && m.line_count > 1) {
       int scores[MAX_ROOT_MOVES];
       for (int i = 0; i < m.line_count; i++) scores[i] = m.lines[i].score;
-      int pick = skill_pick(scores, m.line_count, SkillLevel, &SkillState);
+      int pick = skill_pick(scores, m.line_count, level.spread, skill_state());
       best = m.lines[pick].m;
       report_played_line(main_worker(), pick);
     }

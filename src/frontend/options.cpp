@@ -14,7 +14,6 @@
 #include "tablebase/catalog.h"
 #include "search/control.h"
 #include "search/tb_search.h"
-#include "search/skill.h"
 #include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -80,7 +79,7 @@ extern constexpr OptionRecord Option[] = {
     {"SyzygyProbeLimit", "7", "spin", 0, 7, true, true, on_syzygy_limit},
     {"UCI_ShowWDL", "false", "check", 0, 0, false, true, on_show_wdl},
     {"UCI_LimitStrength", "false", "check", 0, 0, false, false, on_limit_strength},
-    {"UCI_Elo", Decimal<ELO_MIN>.text, "spin", ELO_MIN, ELO_MAX, true, false, on_elo},
+    {"UCI_Elo", Decimal<ELO_DEFAULT>.text, "spin", ELO_MIN, ELO_MAX, true, false, on_elo},
     // The evaluation the search uses: a change waits for "bestmove".
     {"Use NNUE", "false", "check", 0, 0, false, true, on_use_nnue},
     {"EvalFile", "<empty>", "string", 0, 0, false, true, on_eval_file},

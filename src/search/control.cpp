@@ -37,6 +37,10 @@ void helper_at_node_limit() {
   stop_search();
 }
 
+void check_level_nodes(const SearchRequest &request) {
+  if (request.lines <= 1 || Control.main_has_move.load(std::memory_order_relaxed)) stop_search();
+}
+
 void check_limits(const SearchRequest &request) {
   // A search of several lines finishes depth 1 before a limit may end it, so
   // that it always has its lines to show.

@@ -68,6 +68,11 @@ void restart_budget(const TimeBudget &budget);
 // otherwise the input poll serves waiting input.
 void check_limits(const SearchRequest &request);
 
+// Run by the main worker at every node from a level's node budget on: it
+// stops the search as the node limit would (with several lines, once the
+// main worker has a move).
+void check_level_nodes(const SearchRequest &request);
+
 // A helper that finds the node limit reached stops the search, but not
 // before the main worker has a move to answer: until then it waits, adding
 // no nodes.

@@ -11,6 +11,7 @@
 #include "eval/nnue_net.h"
 #include "search/control.h"
 #include "search/prefetch.h"
+#include "search/skill.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -28,9 +29,10 @@ inline int optimistic_gain(const Board *b, move m) {
 }
 
 // The static evaluation of the worker's board: the network's when one is in
-// use, otherwise the specified evaluation.
+// use and no playing level asks for the specified evaluation, otherwise the
+// specified evaluation.
 inline int evaluate(SearchWorker *w) {
-  if (NnueInUse) [[unlikely]]
+  if (NnueInUse && !w->request.specified_eval) [[unlikely]]
     return nnue_evaluate(&w->nnue, &w->board, *NnueInUse);
   return calc_eval(&w->board, &w->pawns);
 }
@@ -46,6 +48,25 @@ inline void node_checkpoint(SearchWorker *w) {
   }
   if (w->yields) std::this_thread::yield();
   if (w->request.nodes != 0 && published_nodes() >= w->request.nodes) helper_at_node_limit();
+}
+
+// A playing level's far captures (three squares or more) that this search
+// does not see, left out of the node's list (skill_overlooks): the side to
+// move misses them and so does the side that fears them. Not in check; a
+// node of the principal search keeps at least one move, since none would
+// read as a mate or a stalemate (the quiescence search then stands pat).
+inline void overlook_far_captures(const SearchWorker *w, const Board *b, uint64_t key, MoveSortList *list,
+                                  bool keep_one) {
+  if (b->st->checkers) return;
+  int kept = 0;
+  for (int i = 0; i < list->count; i++) {
+    const move m = list->items[i].m;
+    const bool far = !m.ep && KingDistance[m.fsq][m.tsq] >= 3 && b->piece_on[m.tsq] != NO_PIECE &&
+                     !(b->all_bb[b->turn] & Bit[m.tsq]);
+    if (far && skill_overlooks(key, move_code(m), w->request.overlook_salt, w->request.overlook)) continue;
+    list->items[kept++] = list->items[i];
+  }
+  if (kept > 0 || !keep_one) list->count = kept;
 }
 
 // What a node knows once it has been entered.
@@ -73,7 +94,10 @@ template <bool Quiescence>
   info->reduction = 0;
   n->key = get_key(b);
   prefetch_entry(n->key);  // the probe below would otherwise wait for memory
-  if ((++w->nodes & 1023) == 0) node_checkpoint(w);
+  if ((++w->nodes & 1023) == 0)
+    node_checkpoint(w);
+  else if (w->nodes >= w->level_nodes)
+    check_level_nodes(w->request);
 
   const bool root = !Quiescence && ply == 0;
   // Deep enough to stop: the entries above this one stay free for the

@@ -26,6 +26,15 @@ struct SearchRequest {
   int lines = 1;       // root lines searched and reported per depth, best first
   bool analyse = false;   // analysis mode: the main worker keeps its own line and seldepth
   bool show_wdl = false;  // score lines carry the win/draw/loss estimate
+  // A playing level below full strength (all 0 at full strength): its node
+  // budget, which the main worker checks at every node so that budgets
+  // below 1024 hold too; the far captures it overlooks, per mille, with this
+  // search's salt; and its evaluation, always the specified one whatever
+  // "Use NNUE" says (evaluate() in node.h).
+  uint64_t level_nodes = 0;
+  int overlook = 0;
+  uint64_t overlook_salt = 0;
+  bool specified_eval = false;
   // The root moves the search may take ("searchmoves"), each legal at the
   // root and listed once; all when searchmoves_count is 0.
   int searchmoves_count = 0;

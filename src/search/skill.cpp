@@ -1,5 +1,7 @@
 #include "search/skill.h"
 
+#include <chrono>
+
 uint64_t skill_random(uint64_t *state) {
   uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -7,13 +9,17 @@ uint64_t skill_random(uint64_t *state) {
   return z ^ (z >> 31);
 }
 
-int skill_pick(const int *scores, int count, int level, uint64_t *state) {
-  int margin = skill_margin(level);
-  if (count <= 1 || margin == 0) return 0;
+uint64_t *skill_state() {
+  static uint64_t state = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  return &state;
+}
+
+int skill_pick(const int *scores, int count, int spread, uint64_t *state) {
+  if (count <= 1 || spread <= 0) return 0;
   int pick = 0;
   long long best = 0;
   for (int i = 0; i < count; i++) {
-    long long v = scores[i] + (long long)(skill_random(state) % uint64_t(margin + 1));
+    long long v = scores[i] + (long long)(skill_random(state) % uint64_t(spread + 1));
     if (i == 0 || v > best) {
       best = v;
       pick = i;

@@ -1,31 +1,32 @@
-// Skill levels below full strength: a shallower search and a move chosen
-// among the best root lines with a random margin that grows as the level
-// falls, so that the weaker move is still one a player might choose.
+// The choice a level below full strength makes among the best root lines,
+// and the random sequence behind it and behind the far captures a level
+// overlooks.
 #pragma once
 
 #include <cstdint>
 
-constexpr int SKILL_MAX = 20;  // full strength: the search as it is, nothing chosen
-
-// The deepest iteration a level searches: 1 at level 0, 11 at level 19;
-// 0 (no cap) at full strength.
-inline int skill_depth(int level) { return level >= SKILL_MAX ? 0 : 1 + level / 2 + level / 10; }
-
-// The root lines a level compares: 4 below full strength, else 1.
-inline int skill_lines(int level) { return level >= SKILL_MAX ? 1 : 4; }
-
-// The random margin in centipawns added to each line's score before the
-// largest is taken: 240 at level 0, falling by 12 per level to 0 at full
-// strength. A line worse than the best by more than the margin is never
-// chosen.
-inline int skill_margin(int level) { return level >= SKILL_MAX ? 0 : (SKILL_MAX - level) * 12; }
-
 // The next number of a small random sequence kept in *state (splitmix64).
 uint64_t skill_random(uint64_t *state);
 
+// The sequence of every level's choices: seeded from the clock when the
+// program starts; a test sets it to replay the same choices.
+uint64_t *skill_state();
+inline void skill_seed(uint64_t seed) { *skill_state() = seed; }
+
 // Which of the count lines (scores best first, as the search orders them) a
-// level plays: the one whose score plus a uniform draw from 0..margin is the
-// largest; ties go to the better line. Always 0 at full strength or for one
+// level plays: the one whose score plus a uniform draw from 0..spread is the
+// largest; ties go to the better line. Always 0 for a spread of 0 or one
 // line. Mate scores are compared as they are, so a found mate stays chosen
-// whenever the margin cannot bridge the gap.
-int skill_pick(const int *scores, int count, int level, uint64_t *state);
+// whenever the spread cannot bridge the gap.
+int skill_pick(const int *scores, int count, int spread, uint64_t *state);
+
+// Whether a level that overlooks per mille of the far captures misses the
+// capture m (its squares from and to, packed as the caller likes) in the
+// position of key: the same answer for the same position and move all
+// through one search, another for the next search's salt.
+inline bool skill_overlooks(uint64_t key, uint32_t m, uint64_t salt, int per_mille) {
+  uint64_t z = key ^ salt ^ (uint64_t(m) * 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return int((z ^ (z >> 31)) % 1000) < per_mille;
+}

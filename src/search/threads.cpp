@@ -132,6 +132,7 @@ move think(const Board *root, const SearchRequest &request) {
     copy_board(&w->board, root);
     w->nodes = 0;
     w->collect_pv = request.analyse && is_main(w.get());
+    w->level_nodes = is_main(w.get()) && request.level_nodes != 0 ? request.level_nodes : UINT64_MAX;
     w->seldepth = 0;
   }
   main->request = request;

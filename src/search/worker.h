@@ -25,6 +25,9 @@ struct SearchWorker {
   uint64_t nodes = 0;         // this worker's nodes in the current search
   SearchRequest request;      // the current search's, copied by think
   SearchRoot root;            // the current search's root, prepared by think
+  // The main worker's own node count from which a level's budget is
+  // checked at every node (request.level_nodes); never reached otherwise.
+  uint64_t level_nodes = UINT64_MAX;
   int id = 0;                 // 0 is the main worker
   // The main search's own record, for the main worker only; null for helpers.
   MainSearch *main = nullptr;

@@ -192,29 +192,41 @@ TEST_F(Analysis, MateSearchEndsOnTheMate) {
   }
 }
 
-// The weakest level answers within its clock with legal moves, over a few
-// moves of a game, and its lines come from several root moves.
-TEST_F(Analysis, SkillLevelZeroPlaysLegalMovesInTime) {
-  e.send_lines({"setoption name Verbose value false", "setoption name Skill Level value 0"});
-  std::vector<std::string> moves;
-  std::set<std::string> firsts;
-  for (int ply = 0; ply < 8; ply++) {
-    std::string position = "startpos";
-    std::string line = "position startpos";
-    if (!moves.empty()) line += " moves";
-    for (const std::string &m : moves) line += " " + m;
-    auto start = std::chrono::steady_clock::now();
-    std::string best;
-    auto lines = search(e, {line, "go wtime 1000 btime 1000 winc 10 binc 10"}, &best);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                    start).count();
-    EXPECT_LT(ms, 1000) << "over its clock at ply " << ply;
-    moves.push_back(best);
-    ASSERT_TRUE(legal_line(position, moves)) << best << " at ply " << ply;
-    for (const ScoreLine &l : lines)
-      if (!l.pv.empty()) firsts.insert(l.pv[0]);
+// The weakest levels answer within their clock with legal moves, over a few
+// moves of a game from the opening and from a position full of captures
+// near and far, and their lines come from several root moves.
+TEST_F(Analysis, WeakLevelsPlayLegalMovesInTime) {
+  struct {
+    const char *level;
+    std::string position;
+  } cases[] = {
+      {"setoption name Skill Level value 0", "startpos"},
+      {"setoption name UCI_Elo value 400\nsetoption name UCI_LimitStrength value true", "startpos"},
+      {"setoption name UCI_Elo value 700", "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+  };
+  e.send("setoption name Verbose value false");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.level);
+    e.send(c.level);
+    std::vector<std::string> moves;
+    std::set<std::string> firsts;
+    for (int ply = 0; ply < 8; ply++) {
+      std::string line = "position " + c.position;
+      if (!moves.empty()) line += " moves";
+      for (const std::string &m : moves) line += " " + m;
+      auto start = std::chrono::steady_clock::now();
+      std::string best;
+      auto lines = search(e, {line, "go wtime 1000 btime 1000 winc 10 binc 10"}, &best);
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                      start).count();
+      EXPECT_LT(ms, 1000) << "over its clock at ply " << ply;
+      moves.push_back(best);
+      ASSERT_TRUE(legal_line(c.position, moves)) << best << " at ply " << ply;
+      for (const ScoreLine &l : lines)
+        if (!l.pv.empty()) firsts.insert(l.pv[0]);
+    }
+    EXPECT_GT(firsts.size(), 8u) << "lines of one root move each";
   }
-  EXPECT_GT(firsts.size(), 8u) << "lines of one root move each";
 }
 
 // Whether the moves, played in turn from the position, end in checkmate.
@@ -335,9 +347,9 @@ TEST_F(Analysis, ShowWdlGivesTheEstimateAfterTheScore) {
 }
 
 // UCI_LimitStrength: the rating's node budget bounds every move however
-// long the clock (1024 nodes at the bottom of the range, a few more past the
-// check every 1024 nodes), a higher rating searches more, and the Skill
-// Level is not used meanwhile (its shallow depth would cut the search).
+// long the clock, to the node (the main search checks a level's budget at
+// every node), a higher rating searches more, and the Skill Level is not
+// used meanwhile (its shallow search would cut the budget short).
 TEST_F(Analysis, LimitStrengthSearchesTheRatingsBudget) {
   EngineProcess e;
   ASSERT_TRUE(e.expect_banner());
@@ -356,53 +368,65 @@ TEST_F(Analysis, LimitStrengthSearchesTheRatingsBudget) {
     return nodes;
   };
   unsigned long long low = last_nodes({"setoption name UCI_LimitStrength value true",
-                                       "setoption name UCI_Elo value 1000"});
+                                       "setoption name UCI_Elo value 1500"});
   EXPECT_GT(low, 0u);
-  EXPECT_LE(low, 1024u + 1024u);
+  EXPECT_LE(low, 1024u);
   unsigned long long mid = last_nodes({"setoption name UCI_Elo value 2000", "setoption name Skill Level value 0"});
   EXPECT_GT(mid, 20000u);
-  EXPECT_LE(mid, 90000u + 1024u);
+  EXPECT_LE(mid, 90000u);
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
 // Below full strength the last line 1 before "bestmove" is the line the
-// level plays: over a few searches at level 0 (a 240-centipawn margin over
-// four lines) it is often not the best line of the depth, and it is always
-// the move played, in analysis mode too (where the totals come after it).
-TEST_F(Analysis, SkillLevelShowsTheLineItPlays) {
-  for (bool analyse : {false, true}) {
-    SCOPED_TRACE(analyse ? "analysis mode" : "default mode");
-    EngineProcess e;
-    ASSERT_TRUE(e.expect_banner());
-    e.send_lines({"setoption name Verbose value false", "setoption name Skill Level value 0",
-                  std::string("setoption name UCI_AnalyseMode value ") + (analyse ? "true" : "false")});
-    static const std::regex line1(" multipv 1 score (cp|mate) (-?[0-9]+) .* pv ([a-h][1-8][a-h][1-8][nbrq]?)");
-    int not_best = 0;
-    for (int run = 0; run < 12; run++) {
-      e.send_lines({"position startpos moves e2e4 e7e5", "go depth 3"});
-      std::vector<std::string> seen;
-      ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
-      // The last depth writes its best line 1 first, then the played one.
-      std::string shown;
-      int shown_score = 0, best_score = 0;
-      for (const std::string &l : seen) {
-        std::smatch m;
-        if (!std::regex_search(l, m, line1)) continue;
-        best_score = shown_score;
-        shown = m[3];
-        shown_score = std::stoi(m[2]);
+// level plays, in analysis mode too (where the totals come after it), at a
+// Skill Level and at a rating; at the widest spreads it is often not the
+// best line of the depth.
+TEST_F(Analysis, LevelsShowTheLineTheyPlay) {
+  struct {
+    const char *level;
+    bool often_not_best;
+  } cases[] = {
+      {"setoption name Skill Level value 0", true},
+      {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 400", true},
+      {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1000", false},
+      {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1450", false},
+  };
+  for (const auto &c : cases)
+    for (bool analyse : {false, true}) {
+      SCOPED_TRACE(std::string(c.level) + (analyse ? ", analysis mode" : ", default mode"));
+      EngineProcess e;
+      ASSERT_TRUE(e.expect_banner());
+      e.send_lines({"setoption name Verbose value false", c.level,
+                    std::string("setoption name UCI_AnalyseMode value ") + (analyse ? "true" : "false")});
+      static const std::regex line1(" multipv 1 score (cp|mate) (-?[0-9]+) .* pv ([a-h][1-8][a-h][1-8][nbrq]?)");
+      int not_best = 0;
+      for (int run = 0; run < 12; run++) {
+        e.send_lines({"position startpos moves e2e4 e7e5", "go depth 3"});
+        std::vector<std::string> seen;
+        ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+        // The last depth writes its best line 1 first, then the played one.
+        std::string shown;
+        int shown_score = 0, best_score = 0;
+        for (const std::string &l : seen) {
+          std::smatch m;
+          if (!std::regex_search(l, m, line1)) continue;
+          best_score = shown_score;
+          shown = m[3];
+          shown_score = std::stoi(m[2]);
+        }
+        EXPECT_EQ(seen.back(), "bestmove " + shown);
+        if (analyse) {
+          EXPECT_EQ(seen[seen.size() - 2].find(" pv "), std::string::npos) << "totals last";
+        }
+        not_best += shown_score < best_score;
       }
-      EXPECT_EQ(seen.back(), "bestmove " + shown);
-      if (analyse) {
-        EXPECT_EQ(seen[seen.size() - 2].find(" pv "), std::string::npos) << "totals last";
+      if (c.often_not_best) {
+        EXPECT_GT(not_best, 0) << "the level always played the best line";
       }
-      not_best += shown_score < best_score;
+      e.send("quit");
+      EXPECT_EQ(e.wait_exit(), 0);
     }
-    EXPECT_GT(not_best, 0) << "the level always played the best line";
-    e.send("quit");
-    EXPECT_EQ(e.wait_exit(), 0);
-  }
 }
 
 }  // namespace

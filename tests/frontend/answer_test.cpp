@@ -1,7 +1,7 @@
 // What a search answers with, and when, as analysis interfaces and bots see
 // it: the move played is the first move of the line shown first, every
 // answer has a score line before it, and a "go" without a limit waits for
-// "stop" at every skill level.
+// "stop" at every playing level.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -69,44 +69,73 @@ std::string dump(const Reply &a) {
   return s;
 }
 
-// Below full strength the search stops at the level's own depth, but that is
-// no limit the interface set: a bare "go" (or "go infinite") still answers
-// only after "stop", and a "go" with a limit answers by itself.
-TEST_F(Answer, SkillLevelKeepsToTheLimitsOfTheGoLine) {
-  struct SkillCase {
-    const char *level;
+// A level's own budget and depth are no limits the interface set: a bare
+// "go" (or "go infinite") still answers only after "stop", a pondering one
+// after its "ponderhit" (by itself then, with a clock), and a "go" with a
+// limit answers by itself; the same for a Skill Level and a rating, and the
+// limit given holds (no deeper iteration, no more nodes).
+TEST_F(Answer, LevelsKeepToTheLimitsOfTheGoLine) {
+  const std::string skill = "setoption name UCI_LimitStrength value false\nsetoption name Skill Level value ";
+  const std::string elo = "setoption name Skill Level value 20\nsetoption name UCI_LimitStrength value "
+                          "true\nsetoption name UCI_Elo value ";
+  struct LevelCase {
+    std::string level;
     const char *go;
-    bool held;  // no "bestmove" until "stop"
+    const char *release;  // what the answer waits for; null: none
+    int max_depth;        // 0: not checked
+    unsigned long long max_nodes;
   };
-  const SkillCase cases[] = {
-      {"0", "go", true},
-      {"0", "go infinite", true},
-      {"10", "go", true},
-      {"0", "go depth 3", false},
-      {"0", "go nodes 5000", false},
-      {"0", "go movetime 100", false},
-      {"0", "go wtime 2000 btime 2000", false},
-      {"20", "go depth 4", false},
+  const LevelCase cases[] = {
+      {skill + "0", "go", "stop", 0, 0},
+      {skill + "0", "go infinite", "stop", 0, 0},
+      {skill + "10", "go", "stop", 0, 0},
+      {skill + "0", "go depth 3", nullptr, 3, 0},
+      {skill + "0", "go nodes 5000", nullptr, 0, 5000},
+      {skill + "0", "go movetime 100", nullptr, 0, 0},
+      {skill + "0", "go wtime 2000 btime 2000", nullptr, 0, 0},
+      {skill + "5", "go mate 2", nullptr, 0, 0},
+      {skill + "5", "go ponder wtime 2000 btime 2000", "ponderhit", 0, 0},
+      {skill + "20", "go depth 4", nullptr, 4, 0},
+      {elo + "400", "go", "stop", 0, 0},
+      {elo + "400", "go infinite", "stop", 0, 0},
+      {elo + "2150", "go", "stop", 0, 0},
+      {elo + "2150", "go ponder", "stop", 0, 0},
+      {elo + "1500", "go movetime 100", nullptr, 0, 1024},
+      {elo + "2150", "go depth 2", nullptr, 2, 0},
+      {elo + "2150", "go nodes 300", nullptr, 0, 300},  // below 1024: the finer check
+      {elo + "1800", "go nodes 1000000 wtime 60000 btime 60000", nullptr, 0, 40000},
+      {elo + "900", "go mate 3 movetime 100", nullptr, 0, 0},
   };
+  static const std::regex counts(" depth ([0-9]+) nodes ([0-9]+) ");
   e.send("setoption name Verbose value false");
-  for (const SkillCase &c : cases) {
-    SCOPED_TRACE(std::string("Skill Level ") + c.level + ", " + c.go);
-    e.send_lines({std::string("setoption name Skill Level value ") + c.level,
-                  "position startpos moves e2e4"});
-    // Well past the level's own search, which takes a millisecond.
-    e.send(c.go, c.held ? 300 : 0);
+  for (const LevelCase &c : cases) {
+    SCOPED_TRACE(c.level + ", " + c.go);
+    e.send(c.level);
+    e.send("position startpos moves e2e4");
+    // Well past the level's own search, which takes a few milliseconds.
+    e.send(c.go, c.release ? 300 : 0);
     std::vector<std::string> seen;
-    if (c.held) {
+    if (c.release) {
       // No answer yet, and input is still served.
       e.send("isready");
       ASSERT_TRUE(e.read_until("readyok", &seen));
-      for (const std::string &l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "answered before stop";
+      for (const std::string &l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "answered before " << c.release;
       seen.pop_back();
-      e.send("stop");
+      e.send(c.release);
     }
     Reply a = read_answer(e, seen);
     EXPECT_GT(a.score_lines, 0) << dump(a);
     EXPECT_TRUE(std::regex_match(a.bestmove, std::regex("[a-h][1-8][a-h][1-8]"))) << dump(a);
+    for (const std::string &l : a.lines) {
+      std::smatch m;
+      if (!std::regex_search(l, m, counts)) continue;
+      if (c.max_depth) {
+        EXPECT_LE(std::stoi(m[1]), c.max_depth) << l;
+      }
+      if (c.max_nodes) {
+        EXPECT_LE(std::stoull(m[2]), c.max_nodes) << l;
+      }
+    }
   }
 }
 

@@ -33,7 +33,7 @@ std::vector<qf_test::Expect> uci_reply(const char *hash) {
           "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
           "option name UCI_ShowWDL type check default false",
           "option name UCI_LimitStrength type check default false",
-          "option name UCI_Elo type spin default 1500 min 1500 max 2150",
+          "option name UCI_Elo type spin default 1500 min 400 max 2150",
           "option name Use NNUE type check default false",
           "option name EvalFile type string default <empty>",
           "uciok"};

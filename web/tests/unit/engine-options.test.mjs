@@ -29,6 +29,10 @@ test('the strengths offered: steps of the Elo range, else the skill levels, else
   const noElo = listing.filter((l) => !/UCI_Elo|UCI_LimitStrength/.test(l));
   const cases = [
     [listing, [['Elo 1500', 'elo 1500'], ['Elo 1700', 'elo 1700'], ['Elo 1900', 'elo 1900'], ['Elo 2100', 'elo 2100']]],
+    // This engine's levels: the ladder they were calibrated on, from a beginner's 400 up (full strength is the
+    // page's own first entry).
+    [listing.map((l) => l.replace('min 1500 max 2150', 'min 400 max 2150')),
+     [400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000].map((e) => [`Elo ${e}`, `elo ${e}`])],
     [noElo, [0, 2, 4, 6, 8, 10, 12, 14, 16, 18].map((k) => [`level ${k}`, `skill ${k}`])],
     [noElo.filter((l) => !/Skill Level/.test(l)), []],
   ];
