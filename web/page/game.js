@@ -199,6 +199,16 @@ export class Game {
     return first;
   }
 
+  // The score of a game that is over: '1-0', '0-1' or '½-½', from the
+  // position (a mate; every other end the position shows is a draw) or, when
+  // ended says how it ended otherwise (a resignation, a flag), from the
+  // Result header; null while it goes on.
+  outcome(ended) {
+    if (ended) return this.headers.get('Result') || null;
+    if (!this.result()) return null;
+    return this.pos.isCheckmate() ? (this.turn() == 'white' ? '0-1' : '1-0') : '½-½';
+  }
+
   // Why the game is over ('checkmate', 'stalemate', 'insufficient material',
   // 'fifty moves', 'threefold repetition'), or null while it goes on.
   result() {

@@ -4,33 +4,30 @@
 // Web Worker (window.engine: send and onLine). The game and the settings
 // are kept in the browser's storage and come back on a reload.
 import { Chessground } from 'chessground';
-import { Engine } from '../engine/engine.mjs';
-import { Game, INITIAL_FEN } from './game.js';
+import { startEngine } from './engine-start.js';
+import { Game } from './game.js';
 import { Searcher } from './searcher.js';
 import { whiteEval, scoreCp, tablebaseResult } from './uci-info.js';
 import { Clock, parseTimeControl } from './clock.js';
-import { chess960Fen } from './chess960.js';
-import { TableFiles } from './tables.js';
+import { loadStart, setStartHeaders } from './new-game.js';
+import { bindResign } from './resign.js';
+import { TableFiles, bindTablesUi } from './tables.js';
 import { $ } from './dom.js';
-import { hashFor, setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
+import { fillEngineControls, setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
 import { EngineOptions } from './engine-options.js';
 import { ReviewController } from './review-controller.js';
 import { bindNavigation } from './navigation.js';
 import { bindPgnBox } from './pgn-box.js';
 import { bindPromotion, askPromotion } from './promotion.js';
 import { showBar, showLines as drawLines, arrowShapes, showMoves as drawMoves, showGraph, graphNode,
-         showClocks as drawClocks } from './views.js';
+         showClocks as drawClocks, showControls } from './views.js';
 
 const cores = navigator.hardwareConcurrency || 1;
 // A phone's screen shows the engine settings folded.
 if (matchMedia('(max-width: 700px)').matches) $('settings-box').open = false;
 
 // ---- settings: the defaults, then what was kept at the last visit
-for (let n = 1; n <= cores; n++) $('threads').add(new Option(String(n), String(n)));
-$('threads').value = String(Math.max(1, Math.min(8, cores - 1)));
-// The hash by the device's memory: 32 MB for each of its GB, up to 256 MB
-// (64 where the browser does not say), as the nearest size offered below.
-$('hash').value = String(hashFor(navigator.deviceMemory, [...$('hash').options].map((o) => Number(o.value))));
+fillEngineControls(cores, navigator.deviceMemory);
 const savedSettings = restoreSettings();
 function saveSettings() { storeSettings(cg ? cg.state.orientation : 'white'); }
 
@@ -49,26 +46,15 @@ function saveGame() { storeGame(game, ended, clock); }
 // The clocks' times are kept as they run.
 addEventListener('pagehide', () => saveGame());
 
-// ---- the engine
-// Without cross-origin isolation there is no engine: the page says why
-// instead of failing as a whole.
-// The endgame tables it is given: the page's own set, and a folder the
-// player picks.
+// ---- the engine (engine-start.js), with the endgame tables it is given:
+// the page's own set, and a folder the player picks
 const tables = new TableFiles();
-let engine;
-try {
-  engine = new Engine({ files: tables });
-} catch (e) {
-  engine = { send() {}, onLine() { return () => {}; } };
-  console.warn(e.message);
-  setTimeout(() => { $('status').textContent = e.message; });
-}
-window.engine = engine;
 let engineReady = false;
 const options = new EngineOptions();
-engine.onLine((line) => {
-  options.read(line);
-  if (line == 'uciok') {
+const engine = startEngine({
+  files: tables,
+  options,
+  uciok() {
     fillStrengths();
     // The page's threads and hash from the start, for the console's
     // searches too; the tables once their list is in (the page does not wait
@@ -81,15 +67,13 @@ engine.onLine((line) => {
       for (const l of options.lines({ SyzygyPath: syzygy })) engine.send(l);
       if (engineReady && searcher.busy) changed();
     });
-  }
-  if (line == 'readyok' && !engineReady) {
+  },
+  ready() {
     engineReady = true;
     update();
-  } else if (line.startsWith('engine(): ')) {
-    console.error(line);
-    $('status').textContent = line;
-  }
+  },
 });
+window.engine = engine;
 engine.send('uci');
 engine.send('isready');
 
@@ -115,16 +99,7 @@ function searchOptions(kind) {
 }
 
 // What tables there are, beside the folder picker.
-function showTables() {
-  const served = tables.served.size, own = tables.own.size;
-  $('tables-status').textContent = [served && `${served} files with the page`, own && `${own} of yours`]
-    .filter(Boolean).join(', ') || 'none';
-}
-$('tables-folder').addEventListener('change', (e) => {
-  tables.pick(e.target.files);
-  showTables();
-  changed();
-});
+const showTables = bindTablesUi(tables, () => changed());
 
 const searcher = new Searcher(engine, {
   onInfo(info, req) {
@@ -139,7 +114,7 @@ const searcher = new Searcher(engine, {
     if (k == 0) {
       lastInfo = info;
       game.node.eval = evaluation;
-      if (!outcome()) showBar(scoreCp(evaluation));
+      if (!game.outcome(ended)) showBar(scoreCp(evaluation));
     }
     lines.length = Math.min(lines.length, Number(req.multipv) || 1);
     showLines();
@@ -216,18 +191,9 @@ function changed() {
   saveGame();
 }
 
-// A game hides the evaluation bar unless the player asks for it; analysis
-// hides what only a game uses (clock, time a move, strength).
-function showControls() {
-  const analysing = mode() == 'analyse';
-  $('bar').style.visibility = analysing || $('game-bar').checked ? '' : 'hidden';
-  for (const id of ['tc', 'strength', 'game-bar']) $(id).closest('label').hidden = analysing;
-  $('movetime-label').hidden = analysing || $('tc').value != 'move';
-}
-
 function update() {
   sync();
-  showControls();
+  showControls(mode() == 'analyse');
   $('fen').value = game.fen();
   showMoves();
   const result = ended || game.result();
@@ -235,7 +201,7 @@ function update() {
   showGraph(game);
   showLines();
   const known = game.node.eval;
-  if (result) showBar(0, outcome());
+  if (result) showBar(0, game.outcome(ended));
   else if (known) showBar(scoreCp(known));
   else if ($('bar-result').textContent) showBar(0);  // after a finished game, even until a score comes
   showClocks();
@@ -267,15 +233,6 @@ function update() {
 function tablebaseProbe() {
   return mode() == 'analyse' && !!tables.syzygyPath() && game.pos.board.occupied.size() <= 7 &&
          game.pos.castles.castlingRights.isEmpty();
-}
-
-// The result of a game that is over: '1-0', '0-1' or '½-½', from the
-// position (a mate; every other end the position shows is a draw) or from
-// how it ended otherwise (a resignation, a flag).
-function outcome() {
-  if (ended) return game.headers.get('Result') || null;
-  if (!game.result()) return null;
-  return game.pos.isCheckmate() ? (game.turn() == 'white' ? '0-1' : '1-0') : '½-½';
 }
 
 // The board shows the current position; only the side to move may move,
@@ -324,44 +281,22 @@ $('graph').addEventListener('click', (e) => {
 // ---- controls
 $('new').addEventListener('click', newGame);
 function newGame() {
-  const c960 = $('c960').checked;
-  let fen = INITIAL_FEN;
-  if (c960) {
-    const typed = $('c960-n').value.trim();
-    const n = typed === '' ? Math.floor(Math.random() * 960) : Number(typed);
-    if (!Number.isInteger(n) || n < 0 || n > 959) {
-      $('fen-error').textContent = `Chess960: "${typed}" is not a start position number (0 to 959)`;
-      return;
-    }
-    fen = chess960Fen(n);
-    game.load(fen, { chess960: true });
-    game.headers.set('Variant', 'Chess960');
-    game.headers.set('Chess960', String(n));
-  } else game.load(fen);
+  const err = loadStart(game);
+  if (err) {
+    $('fen-error').textContent = err;
+    return;
+  }
   clearAnalysis();
   ended = null;
   startClock();
-  game.headers.set('Date', pgnDate(new Date()));
+  setStartHeaders(game, mode(), !!clock);
   // The PGN box keeps no game of before.
   $('pgn-text').value = '';
   $('pgn-error').textContent = '';
-  if (mode() != 'analyse') {
-    // The engine with the strength it plays at.
-    const strength = $('strength').selectedOptions[0];
-    const engineName = $('strength').value == 'max' || !strength ? 'Quillfeint' : `Quillfeint (${strength.textContent})`;
-    game.headers.set('White', mode() == 'white' ? 'Player' : engineName);
-    game.headers.set('Black', mode() == 'black' ? 'Player' : engineName);
-    if (clock) game.headers.set('TimeControl', $('tc').value.replace(/^(\d+)\+/, (_, m) => `${Number(m) * 60}+`));
-  }
   changed();
 }
 
 // The clocks of a new game: they start with its first move, as on a server.
-// A date as PGN writes it: "2027.01.01".
-function pgnDate(d) {
-  return `${d.getFullYear()}.${String(d.getMonth() + 1).padStart(2, '0')}.${String(d.getDate()).padStart(2, '0')}`;
-}
-
 function startClock() {
   const tc = mode() == 'analyse' ? null : parseTimeControl($('tc').value);
   clock = tc ? new Clock(tc.base, tc.increment) : null;
@@ -377,29 +312,12 @@ $('back').addEventListener('click', () => {
   clearAnalysis();
   changed();
 });
-// Resigning asks once more: the button turns to a confirmation for a few
-// seconds, and only a second click resigns.
-let resignAsked = 0;
-$('resign').addEventListener('click', () => {
-  if (mode() == 'analyse' || ended || game.result()) return;
-  if (!resignAsked) {
-    $('resign').textContent = 'Resign? Click again';
-    $('resign').classList.add('confirm');
-    resignAsked = setTimeout(resetResign, 4000);
-    return;
-  }
-  resetResign();
+bindResign(() => mode() != 'analyse' && !ended && !game.result(), () => {
   const me = human();
   ended = `${me == 'white' ? 'White' : 'Black'} resigned`;
   game.headers.set('Result', me == 'white' ? '0-1' : '1-0');
   changed();
 });
-function resetResign() {
-  clearTimeout(resignAsked);
-  resignAsked = 0;
-  $('resign').textContent = 'Resign';
-  $('resign').classList.remove('confirm');
-}
 $('flip').addEventListener('click', () => {
   cg.toggleOrientation();
   $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
@@ -416,7 +334,7 @@ $('mode').addEventListener('change', () => {
 for (const id of ['tc', 'movetime', 'strength', 'c960', 'c960-n', 'review-limit', 'game-bar']) {
   $(id).addEventListener('change', () => {
     if (id == 'tc') startClock();
-    showControls();
+    showControls(mode() == 'analyse');
     saveSettings();
   });
 }

@@ -18,6 +18,15 @@ export function hashFor(gb, sizes) {
   return Math.max(sizes[0], ...sizes.filter((mb) => mb <= want));
 }
 
+// Fills the engine's controls for this device: its thread counts (one less
+// than its cores by default, at most 8) and the hash by its memory (gb), as
+// the nearest size offered.
+export function fillEngineControls(cores, gb) {
+  for (let n = 1; n <= cores; n++) $('threads').add(new Option(String(n), String(n)));
+  $('threads').value = String(Math.max(1, Math.min(8, cores - 1)));
+  $('hash').value = String(hashFor(gb, [...$('hash').options].map((o) => Number(o.value))));
+}
+
 function readStored(key) {
   try {
     return JSON.parse(localStorage.getItem(key) || 'null');

@@ -76,3 +76,21 @@ export class TableFiles {
     return new Uint8Array(await response.arrayBuffer());
   }
 }
+
+// Shows what tables there are beside the folder picker (#tables-status) and
+// takes the folder the player picks (#tables-folder), then calls picked().
+// Returns the function that shows them again.
+export function bindTablesUi(tables, picked) {
+  const $ = (id) => document.getElementById(id);
+  function show() {
+    const served = tables.served.size, own = tables.own.size;
+    $('tables-status').textContent = [served && `${served} files with the page`, own && `${own} of yours`]
+      .filter(Boolean).join(', ') || 'none';
+  }
+  $('tables-folder').addEventListener('change', (e) => {
+    tables.pick(e.target.files);
+    show();
+    picked();
+  });
+  return show;
+}

@@ -139,3 +139,11 @@ export function showClocks(clock, below) {
     el.classList.toggle('low', ms < 10000);
   }
 }
+
+// A game hides the evaluation bar unless the player asks for it; analysis
+// hides what only a game uses (clock, time a move, strength).
+export function showControls(analysing) {
+  $('bar').style.visibility = analysing || $('game-bar').checked ? '' : 'hidden';
+  for (const id of ['tc', 'strength', 'game-bar']) $(id).closest('label').hidden = analysing;
+  $('movetime-label').hidden = analysing || $('tc').value != 'move';
+}
