@@ -43,19 +43,19 @@ const tablesFrom = resolve(process.env.QF_SYZYGY || join(here, '..', '..', 'shar
 const tablesTo = join(out, 'syzygy');
 rmSync(tablesTo, { recursive: true, force: true });
 const tableNames = existsSync(tablesFrom) ? readdirSync(tablesFrom).filter((n) => /^K[KQRBNPv]+\.rtb[wz]$/.test(n)).sort() : [];
-if (tableNames.length) {
-  mkdirSync(tablesTo);
-  const list = tableNames.map((name) => {
-    copyFileSync(join(tablesFrom, name), join(tablesTo, name));
-    return { name, size: statSync(join(tablesTo, name)).size };
-  });
-  writeFileSync(join(tablesTo, 'index.json'), JSON.stringify(list) + '\n');
-}
+// The list is written even when empty: the page asks for it, and a missing
+// one would be a failed request in every browser's console.
+mkdirSync(tablesTo);
+const list = tableNames.map((name) => {
+  copyFileSync(join(tablesFrom, name), join(tablesTo, name));
+  return { name, size: statSync(join(tablesTo, name)).size };
+});
+writeFileSync(join(tablesTo, 'index.json'), JSON.stringify(list) + '\n');
 
 // The service worker, with the files it keeps and a version that changes
 // with any of them.
 const files = ['index.html', 'app.js', 'app.css', 'engine.js', 'engine-worker.js', 'ring.js',
-               'manifest.webmanifest', ...icons.map((i) => i.src), ...(tableNames.length ? ['syzygy/index.json'] : [])];
+               'manifest.webmanifest', ...icons.map((i) => i.src), 'syzygy/index.json'];
 const engines = Object.fromEntries([['simd', 'quillfeint'], ['nosimd', 'quillfeint-nosimd']].map(([k, base]) =>
   [k, [`${base}.js`, `${base}.wasm`, `${base}.worker.js`].filter((f) => existsSync(join(out, f)))]));
 const hash = createHash('sha256');

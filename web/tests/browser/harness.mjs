@@ -6,13 +6,23 @@
 //   QF_WEB_DIR       the web build (default build-web/)
 //   QF_CHROMIUM      the browser (default /usr/bin/chromium)
 //   QF_SCREENSHOTS   where the screenshots go (default <web build>/screenshots/)
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openServed } from '../../chromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const webDir = resolve(process.env.QF_WEB_DIR || join(here, '../../../build-web'));
+// How many table files the build in dir serves (its syzygy/index.json; 0
+// for a build without them, or without a list).
+export function servedTables(dir) {
+  try {
+    const list = JSON.parse(readFileSync(join(dir, 'syzygy', 'index.json'), 'utf8'));
+    return Array.isArray(list) ? list.length : 0;
+  } catch {
+    return 0;
+  }
+}
 const shots = resolve(process.env.QF_SCREENSHOTS || join(webDir, 'screenshots'));
 
 // Starts the server and the browser and opens the page with a fresh

@@ -10,11 +10,12 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openPage, webDir, screenshot, exchange, text, waitReady, move } from './harness.mjs';
+import { openPage, webDir, screenshot, exchange, text, waitReady, move, servedTables } from './harness.mjs';
 
 const fixtures = join(dirname(fileURLToPath(import.meta.url)), '../fixtures');
 const version = /const VERSION = "([0-9a-f]+)"/.exec(readFileSync(join(webDir, 'sw.js'), 'utf8'))[1];
-const tables = existsSync(join(webDir, 'syzygy', 'index.json'));
+// The build writes the list always; an empty one means it had no tables.
+const tables = servedTables(webDir) > 0;
 const KQVKR = '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1';
 async function loadFen(page, f) {
   await page.$eval('#fen', (el, f) => { el.value = f; }, f);

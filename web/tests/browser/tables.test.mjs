@@ -8,11 +8,12 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, webDir, screenshot, exchange, waitReady } from './harness.mjs';
+import { openPage, webDir, screenshot, exchange, waitReady, servedTables } from './harness.mjs';
 import { Game } from '../../page/game.js';
 import { parseTablebase, TB_WIN_CP } from '../../page/uci-info.js';
 
-const served = existsSync(join(webDir, 'syzygy', 'index.json'));
+// The build writes the list always; an empty one means it had no tables.
+const served = servedTables(webDir) > 0;
 const skip = served ? false : 'no tables in the web build';
 let s;
 before(async () => { if (served) s = await openPage(); });
