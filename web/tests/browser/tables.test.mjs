@@ -205,6 +205,10 @@ test('in 20 won KQvKR and KRvK positions the engine in the page keeps the tables
 });
 
 test('a folder of the player\'s own tables, picked with the file picker, serves a page that has none', { skip }, async () => {
+  // The first page's analysis would go on beside the second page's engine,
+  // which on two busy cores then took longer to start than the test waits:
+  // this is the file's last test, so that page is left.
+  await s.page.goto('about:blank');
   // A page whose own set cannot be had: its list is refused.
   const context = await s.browser.createBrowserContext();
   const page = await context.newPage();
