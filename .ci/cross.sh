@@ -79,30 +79,30 @@ for t in native $TARGETS; do
   if declare -F after_steps > /dev/null; then after_steps; fi
 done
 
-# One signature for every build.
-echo "cross: bench node totals and processor seconds:"
-all_same=1
-for b in native $TARGETS; do
-  printf '  %-7s %12s nodes %10s s\n' "$b" "${NODES[$b]:-none}" "${SECONDS_USED[$b]:-}"
-  [ "${NODES[$b]:-x}" = "${NODES[native]:-y}" ] || all_same=0
-done
-if [ $all_same = 1 ]; then
-  pass "every build searches ${NODES[native]} bench nodes"
-else
-  fail "the bench node totals differ between builds"
-fi
-# And one with the network: every build's kernels give the same integers.
-echo "cross: bench nnue node totals:"
-all_same=1
-for b in native $TARGETS; do
-  printf '  %-7s %12s nodes\n' "$b" "${NNUE_NODES[$b]:-none}"
-  [ "${NNUE_NODES[$b]:-x}" = "${NNUE_NODES[native]:-y}" ] || all_same=0
-done
-if [ $all_same = 1 ]; then
-  pass "every build searches ${NNUE_NODES[native]} bench nnue nodes"
-else
-  fail "the bench nnue node totals differ between builds"
-fi
+# One signature for every build, per evaluation: prints each build's total
+# (and its processor seconds, when kept) and passes when all equal the native one.
+same_totals() {  # title, name of the totals' array, what is counted, [name of the seconds' array]
+  local -n totals=$2
+  local b all_same=1
+  [ -n "${4:-}" ] && local -n secs=$4
+  echo "cross: $1:"
+  for b in native $TARGETS; do
+    if [ -n "${4:-}" ]; then
+      printf '  %-7s %12s nodes %10s s\n' "$b" "${totals[$b]:-none}" "${secs[$b]:-}"
+    else
+      printf '  %-7s %12s nodes\n' "$b" "${totals[$b]:-none}"
+    fi
+    [ "${totals[$b]:-x}" = "${totals[native]:-y}" ] || all_same=0
+  done
+  if [ $all_same = 1 ]; then
+    pass "every build searches ${totals[native]} $3 nodes"
+  else
+    fail "the $3 node totals differ between builds"
+  fi
+}
+same_totals "bench node totals and processor seconds" NODES bench SECONDS_USED
+# With the network too: every build's kernels give the same integers.
+same_totals "bench nnue node totals" NNUE_NODES "bench nnue"
 
 echo "cross: done in $(($(date +%s) - START)) s"
 [ -n "$FAILURES" ] && echo "cross: failed:$FAILURES"
