@@ -48,6 +48,21 @@ export function waitReady(page, timeout = 30000) {
                               { timeout });
 }
 
+// Opens the page in a new tab of s's browser whose WebAssembly refuses every
+// SIMD128 instruction (prefix 0xfd), as an older browser's does, and waits
+// until its engine is ready; seen, when given, gets every path it requests.
+export async function openWithoutSimd(s, seen) {
+  const page = await s.browser.newPage();
+  if (seen) page.on('request', (r) => seen.push(new URL(r.url()).pathname));
+  await page.evaluateOnNewDocument(() => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = (bytes) => !new Uint8Array(bytes.buffer || bytes).includes(0xfd) && validate(bytes);
+  });
+  await page.goto(s.url, { waitUntil: 'load' });
+  await waitReady(page);
+  return page;
+}
+
 export async function screenshot(page, name) {
   mkdirSync(shots, { recursive: true });
   const path = join(shots, `${name}.png`);

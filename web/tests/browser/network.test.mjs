@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { openPage, webDir, waitReady, screenshot, text } from './harness.mjs';
+import { openPage, openWithoutSimd, webDir, screenshot, text } from './harness.mjs';
 
 let s;
 before(async () => { s = await openPage(); });
@@ -51,13 +51,7 @@ test('analysis and a full-strength game use the network in the SIMD128 build, a 
 });
 
 test('the build without SIMD128 keeps to the hand-written evaluation and says so', { skip }, async () => {
-  const page = await s.browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    const validate = WebAssembly.validate;
-    WebAssembly.validate = (bytes) => !new Uint8Array(bytes.buffer || bytes).includes(0xfd) && validate(bytes);
-  });
-  await page.goto(s.url, { waitUntil: 'load' });
-  await waitReady(page);
+  const page = await openWithoutSimd(s);
   assert.equal(await page.evaluate(() => window.engine.script), 'quillfeint-nosimd.js');
   await page.select('#mode', 'analyse');
   await page.waitForFunction(() => /depth \d/.test(document.getElementById('depth').textContent), { timeout: 20000 });

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openPage, webDir, screenshot, exchange, text, waitReady, move, servedTables } from './harness.mjs';
+import { openPage, openWithoutSimd, webDir, screenshot, exchange, text, waitReady, move, servedTables } from './harness.mjs';
 
 const fixtures = join(dirname(fileURLToPath(import.meta.url)), '../fixtures');
 const version = /const VERSION = "([0-9a-f]+)"/.exec(readFileSync(join(webDir, 'sw.js'), 'utf8'))[1];
@@ -62,17 +62,8 @@ test('the worker keeps the page and the SIMD128 engine under the build\'s versio
 });
 
 test('a browser without SIMD128 gets the build without it, which searches the same tree', async () => {
-  const page = await s.browser.newPage();
   const seen = [];
-  page.on('request', (r) => seen.push(new URL(r.url()).pathname));
-  // WebAssembly that refuses every SIMD128 instruction (prefix 0xfd), as an
-  // older browser's does.
-  await page.evaluateOnNewDocument(() => {
-    const validate = WebAssembly.validate;
-    WebAssembly.validate = (bytes) => !new Uint8Array(bytes.buffer || bytes).includes(0xfd) && validate(bytes);
-  });
-  await page.goto(s.url, { waitUntil: 'load' });
-  await waitReady(page);
+  const page = await openWithoutSimd(s, seen);
   assert.equal(await page.evaluate(() => window.engine.script), 'quillfeint-nosimd.js');
   const nodes = await searchNodes(page);
   await s.page.bringToFront();
