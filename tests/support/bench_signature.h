@@ -13,6 +13,6 @@ constexpr uint64_t BenchSignature = 8896714;
 // The same with "bench nnue": the search with the built-in network. It
 // changes with nets/default.qfnn; tools/record_nnue_signature.sh rewrites it
 // and the README's "NNUE bench signature" together.
-constexpr uint64_t NnueBenchSignature = 7179255;
+constexpr uint64_t NnueBenchSignature = 6397962;
 
 }  // namespace qf_test
