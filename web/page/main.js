@@ -99,7 +99,7 @@ function searchOptions(kind) {
 }
 
 // What tables there are, beside the folder picker.
-const showTables = bindTablesUi(tables, () => changed());
+const showTables = bindTablesUi(tables, changed);
 
 const searcher = new Searcher(engine, {
   onInfo(info, req) {

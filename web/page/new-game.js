@@ -6,7 +6,7 @@ import { chess960Fen } from './chess960.js';
 import { $ } from './dom.js';
 
 // A date as PGN writes it: "2027.01.01".
-export function pgnDate(d) {
+function pgnDate(d) {
   return `${d.getFullYear()}.${String(d.getMonth() + 1).padStart(2, '0')}.${String(d.getDate()).padStart(2, '0')}`;
 }
 

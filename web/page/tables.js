@@ -5,6 +5,8 @@
 // player's own tables picked with the browser's file picker, read from disk.
 // The engine sees them as the folders SERVED and OWN (the SyzygyPath value
 // syzygyPath() gives).
+import { $ } from './dom.js';
+
 export const SERVED = '/page/syzygy', OWN = '/page/own';
 export const TABLE_CACHE = 'quillfeint-tables';
 const TABLE_NAME = /^K[KQRBNP]*v[KQRBNP]*\.rtb[wz]$/;
@@ -81,7 +83,6 @@ export class TableFiles {
 // takes the folder the player picks (#tables-folder), then calls picked().
 // Returns the function that shows them again.
 export function bindTablesUi(tables, picked) {
-  const $ = (id) => document.getElementById(id);
   function show() {
     const served = tables.served.size, own = tables.own.size;
     $('tables-status').textContent = [served && `${served} files with the page`, own && `${own} of yours`]

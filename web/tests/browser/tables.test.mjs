@@ -6,7 +6,7 @@
 // copied by make web from ../shared/syzygy): skipped without them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
+import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { openPage, webDir, screenshot, exchange, waitReady, servedTables } from './harness.mjs';
 import { Game } from '../../page/game.js';
