@@ -42,10 +42,16 @@ export function watch(page, errors) {
   page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
 }
 
-// Until the engine has answered and the page waits for the player or analyses.
-export function waitReady(page, timeout = 30000) {
-  return page.waitForFunction(() => /^(your move|analysing)/.test(document.getElementById('status').textContent),
-                              { timeout });
+// Until the engine has answered and the page waits for the player or analyses;
+// a page that never gets there fails with what its status says.
+export async function waitReady(page, timeout = 30000) {
+  try {
+    await page.waitForFunction(() => /^(your move|analysing)/.test(document.getElementById('status').textContent),
+                               { timeout });
+  } catch (e) {
+    const status = await page.evaluate(() => document.getElementById('status')?.textContent).catch(() => null);
+    throw new Error(`${e.message}; the page's status: ${JSON.stringify(status)}`);
+  }
 }
 
 // Opens the page in a new tab of s's browser whose WebAssembly refuses every

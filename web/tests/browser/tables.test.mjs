@@ -6,9 +6,11 @@
 // copied by make web from ../shared/syzygy): skipped without them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openPage, webDir, screenshot, exchange, waitReady, servedTables } from './harness.mjs';
+import { serve } from '../../serve.mjs';
 import { Game } from '../../page/game.js';
 import { parseTablebase, TB_WIN_CP } from '../../page/uci-info.js';
 
@@ -204,35 +206,49 @@ test('in 20 won KQvKR and KRvK positions the engine in the page keeps the tables
   }
 });
 
+// The web build as a build without tables serves it: the page's files,
+// linked, beside an empty list. Resolves to the folder.
+function buildWithoutTables() {
+  const dir = mkdtempSync(join(tmpdir(), 'qf-web-'));
+  for (const name of readdirSync(webDir))
+    if (!['syzygy', 'cmake', 'cmake-nosimd', 'screenshots'].includes(name)) symlinkSync(join(webDir, name), join(dir, name));
+  mkdirSync(join(dir, 'syzygy'));
+  writeFileSync(join(dir, 'syzygy', 'index.json'), '[]\n');
+  return dir;
+}
+
 test('a folder of the player\'s own tables, picked with the file picker, serves a page that has none', { skip }, async () => {
-  // The first page's analysis would go on beside the second page's engine,
-  // which on two busy cores then took longer to start than the test waits:
+  // The first page's analysis would go on beside the second page's engine:
   // this is the file's last test, so that page is left.
   await s.page.goto('about:blank');
-  // A page whose own set cannot be had: its list is refused.
-  const context = await s.browser.createBrowserContext();
-  const page = await context.newPage();
+  // The second page from a server of its own, so of an origin of its own,
+  // with a storage and an offline copy of its own. (With the list refused by
+  // request interception instead, the page's engine once never started.)
+  const dir = buildWithoutTables();
+  const server = await serve(dir, 0);
+  const page = await s.browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.setBypassServiceWorker(true);  // every request in view of the interception
-  await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().endsWith('/syzygy/index.json') ? r.respond({ status: 404, body: '' }) : r.continue()));
-  await page.goto(s.url, { waitUntil: 'load' });
-  // A second engine starting beside the first: on two busy cores it takes a while.
-  await waitReady(page, 90000);
-  await page.waitForFunction(() => document.getElementById('tables-status').textContent == 'none', { timeout: 20000 });
-  await page.select('#mode', 'analyse');
-  await loadFen(page, '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1');
-  assert.notEqual((await linesAt(page, 3))[0].score, '1-0 TB');
-  // The folder: the 3- and 4-piece files, with a file that is no table.
-  const folder = join(webDir, 'syzygy');
-  assert.ok(readdirSync(folder).includes('index.json'));
-  await (await page.$('#tables-folder')).uploadFile(folder);
-  await page.waitForFunction(() => document.getElementById('tables-status').textContent == '70 of yours', { timeout: 5000 });
-  const lines = await linesAt(page, 5);
-  assert.equal(lines[0].score, '1-0 TB', JSON.stringify(lines));
-  assert.equal(lines[0].dtz, 'DTZ 1');
-  await screenshot(page, 'tables-own-folder');
-  assert.deepEqual(errors, []);
-  await context.close();
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
+    await waitReady(page, 60000);
+    await page.waitForFunction(() => document.getElementById('tables-status').textContent == 'none', { timeout: 20000 });
+    await page.select('#mode', 'analyse');
+    await loadFen(page, '8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1');
+    assert.notEqual((await linesAt(page, 3))[0].score, '1-0 TB');
+    // The folder: the 3- and 4-piece files, with a file that is no table.
+    const folder = join(webDir, 'syzygy');
+    assert.ok(readdirSync(folder).includes('index.json'));
+    await (await page.$('#tables-folder')).uploadFile(folder);
+    await page.waitForFunction(() => document.getElementById('tables-status').textContent == '70 of yours', { timeout: 5000 });
+    const lines = await linesAt(page, 5);
+    assert.equal(lines[0].score, '1-0 TB', JSON.stringify(lines));
+    assert.equal(lines[0].dtz, 'DTZ 1');
+    await screenshot(page, 'tables-own-folder');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
