@@ -31,12 +31,13 @@ void add_analysis_fields(const SearchWorker *w, SearchReport *r) {
   r->hashfull = tt_hashfull();
 }
 
-// With UCI_ShowWDL, the model's estimate of the score, unless the line
-// already has one (a tablebase result's).
+// With UCI_ShowWDL, the estimate of the score by the model of the evaluation
+// that gave it, unless the line already has one (a tablebase result's).
 void add_wdl(const SearchWorker *w, SearchReport *r) {
   if (!w->request.show_wdl || r->has_wdl) return;
   r->has_wdl = true;
-  if (!tb_root_wdl(w, r->score, r->wdl)) wdl_of(r->score, wdl_material(&w->board), r->wdl);
+  if (!tb_root_wdl(w, r->score, r->wdl))
+    wdl_of(network_of(w) ? WdlNetwork : WdlHandEval, r->score, wdl_material(&w->board), r->wdl);
 }
 
 // The search's own line of the root line that starts with m at this depth,

@@ -28,12 +28,11 @@ inline int optimistic_gain(const Board *b, move m) {
   return gain;
 }
 
-// The static evaluation of the worker's board: the network's when one is in
-// use and no playing level asks for the specified evaluation, otherwise the
-// specified evaluation.
+// The static evaluation of the worker's board: its network's (network_of),
+// or the hand-written evaluation when it has none.
 inline int evaluate(SearchWorker *w) {
-  if (NnueInUse && !w->request.specified_eval) [[unlikely]]
-    return nnue_evaluate(&w->nnue, &w->board, *NnueInUse);
+  if (const NnueNet *net = network_of(w)) [[unlikely]]
+    return nnue_evaluate(&w->nnue, &w->board, *net);
   return calc_eval(&w->board, &w->pawns);
 }
 

@@ -6,14 +6,12 @@
 
 #include "search/tt.h"
 
-namespace {
+// Each fitted on the self-play games of its own evaluation (the table and the
+// commands are in docs/analysis.md).
+const WdlModel WdlHandEval = {{317.04, -690.66, 471.33}, {149.25, -240.90, 236.34}};
+const WdlModel WdlNetwork = {{371.77, -715.41, 445.35}, {103.54, -84.94, 121.52}};
 
-// The fitted model, t the material left as a fraction of the initial 78:
-//   a(t) = WinA[0] + WinA[1] t + WinA[2] t^2  the score at which a win is as likely as not
-//   b(t) = WinB[0] + WinB[1] t + WinB[2] t^2  the spread of that likelihood
-//   win = 1 / (1 + exp((a - s) / b)),  loss = 1 / (1 + exp((a + s) / b))
-constexpr double WinA[3] = {317.04, -690.66, 471.33};
-constexpr double WinB[3] = {149.25, -240.90, 236.34};
+namespace {
 
 int permille(double p) { return int(std::lround(std::clamp(p, 0.0, 1.0) * 1000.0)); }
 
@@ -27,7 +25,7 @@ int wdl_material(const Board *b) {
   return m;
 }
 
-void wdl_of(int score, int material, int out[3]) {
+void wdl_of(const WdlModel &model, int score, int material, int out[3]) {
   if (is_mate_score(score)) {
     out[0] = score > 0 ? 1000 : 0;
     out[1] = 0;
@@ -35,8 +33,8 @@ void wdl_of(int score, int material, int out[3]) {
     return;
   }
   double t = std::min(material, 78) / 78.0;
-  double a = WinA[0] + WinA[1] * t + WinA[2] * t * t;
-  double b = std::max(WinB[0] + WinB[1] * t + WinB[2] * t * t, 1.0);
+  double a = model.a[0] + model.a[1] * t + model.a[2] * t * t;
+  double b = std::max(model.b[0] + model.b[1] * t + model.b[2] * t * t, 1.0);
   double s = score;
   int w = permille(1.0 / (1.0 + std::exp((a - s) / b)));
   int l = permille(1.0 / (1.0 + std::exp((a + s) / b)));

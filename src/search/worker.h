@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "eval/nnue.h"
+#include "eval/nnue_net.h"
 #include "eval/pawns.h"
 #include "search/control.h"
 #include "search/main_search.h"
@@ -49,6 +50,12 @@ struct SearchWorker {
 };
 
 inline bool is_main(const SearchWorker *w) { return w->id == 0; }
+
+// The network the worker evaluates with: the one in use, unless a playing
+// level asks for the hand-written evaluation; null when it evaluates by hand.
+inline const NnueNet *network_of(const SearchWorker *w) {
+  return w->request.specified_eval ? nullptr : NnueInUse;
+}
 
 // On entering a node at ply, in analysis mode: its line starts empty and the
 // selective depth grows.

@@ -15,6 +15,7 @@
 #include "eval/eval.h"
 #include "frontend/commands.h"
 #include "movegen/movegen.h"
+#include "search/wdl.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -341,6 +342,50 @@ TEST_F(Analysis, ShowWdlGivesTheEstimateAfterTheScore) {
     if (c.mate_wdl) {
       EXPECT_EQ(last, c.mate_wdl);
     }
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
+// Each score line's estimate comes from the model of the evaluation that
+// scored it: the network's with Use NNUE, the hand-written evaluation's
+// without it and at a playing level, which always evaluates by hand.
+TEST_F(Analysis, ShowWdlUsesTheModelOfTheEvaluationInUse) {
+  struct {
+    const char *name;
+    std::vector<std::string> setup;
+    const WdlModel *model;
+  } cases[] = {
+      {"default", {}, &WdlHandEval},
+      {"Use NNUE", {"setoption name Use NNUE value true"}, &WdlNetwork},
+      {"Use NNUE at a level",
+       {"setoption name Use NNUE value true", "setoption name UCI_LimitStrength value true",
+        "setoption name UCI_Elo value 2000"},
+       &WdlHandEval},
+  };
+  const int material = 70;  // 35 a side
+  static const std::regex wdl_re(" score cp (-?[0-9]+) wdl ([0-9]+) ([0-9]+) ([0-9]+) ");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineProcess e;
+    ASSERT_TRUE(e.expect_banner());
+    e.send_lines(c.setup);
+    e.send_lines({"setoption name UCI_ShowWDL value true",
+                  "position fen r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 13", "go depth 6"});
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until(prefix("bestmove "), &seen)) << e.recent();
+    int lines = 0;
+    for (const std::string &l : seen) {
+      std::smatch m;
+      if (!std::regex_search(l, m, wdl_re)) continue;
+      int expected[3];
+      wdl_of(*c.model, std::stoi(m[1]), material, expected);
+      EXPECT_EQ(std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]),
+                std::to_string(expected[0]) + " " + std::to_string(expected[1]) + " " + std::to_string(expected[2]))
+          << l;
+      lines++;
+    }
+    EXPECT_GE(lines, 1);
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
   }
