@@ -6,7 +6,7 @@
 // copied by make web from ../shared/syzygy): skipped without them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openPage, webDir, screenshot, exchange, waitReady, servedTables } from './harness.mjs';
@@ -206,14 +206,12 @@ test('in 20 won KQvKR and KRvK positions the engine in the page keeps the tables
   }
 });
 
-// The web build as a build without tables serves it: the page's files,
-// linked, beside an empty list. Resolves to the folder.
+// The web build's files, linked, without its tables, so that the list of
+// them is refused (404). Resolves to the folder.
 function buildWithoutTables() {
   const dir = mkdtempSync(join(tmpdir(), 'qf-web-'));
   for (const name of readdirSync(webDir))
     if (!['syzygy', 'cmake', 'cmake-nosimd', 'screenshots'].includes(name)) symlinkSync(join(webDir, name), join(dir, name));
-  mkdirSync(join(dir, 'syzygy'));
-  writeFileSync(join(dir, 'syzygy', 'index.json'), '[]\n');
   return dir;
 }
 
@@ -221,9 +219,10 @@ test('a folder of the player\'s own tables, picked with the file picker, serves 
   // The first page's analysis would go on beside the second page's engine:
   // this is the file's last test, so that page is left.
   await s.page.goto('about:blank');
-  // The second page from a server of its own, so of an origin of its own,
-  // with a storage and an offline copy of its own. (With the list refused by
-  // request interception instead, the page's engine once never started.)
+  // A page whose own set cannot be had, from a server of its own, so of an
+  // origin of its own, with a storage and an offline copy of its own. (With
+  // the list refused by request interception instead, the page's engine once
+  // never started.)
   const dir = buildWithoutTables();
   const server = await serve(dir, 0);
   const page = await s.browser.newPage();
