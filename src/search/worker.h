@@ -53,8 +53,11 @@ inline bool is_main(const SearchWorker *w) { return w->id == 0; }
 
 // The network the worker evaluates with: the one in use, unless a playing
 // level asks for the hand-written evaluation; null when it evaluates by hand.
+// (At default settings no network is in use: one load, as evaluate() runs at
+// every node.)
 inline const NnueNet *network_of(const SearchWorker *w) {
-  return w->request.specified_eval ? nullptr : NnueInUse;
+  const NnueNet *net = NnueInUse;
+  return net && !w->request.specified_eval ? net : nullptr;
 }
 
 // On entering a node at ply, in analysis mode: its line starts empty and the

@@ -3,6 +3,7 @@
 // (go mate) and weaker play (Skill Level), driven through pipes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -378,11 +379,9 @@ TEST_F(Analysis, ShowWdlUsesTheModelOfTheEvaluationInUse) {
     for (const std::string &l : seen) {
       std::smatch m;
       if (!std::regex_search(l, m, wdl_re)) continue;
-      int expected[3];
-      wdl_of(*c.model, std::stoi(m[1]), material, expected);
-      EXPECT_EQ(std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]),
-                std::to_string(expected[0]) + " " + std::to_string(expected[1]) + " " + std::to_string(expected[2]))
-          << l;
+      std::array<int, 3> expected, shown = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+      wdl_of(*c.model, std::stoi(m[1]), material, expected.data());
+      EXPECT_EQ(shown, expected) << l;
       lines++;
     }
     EXPECT_GE(lines, 1);
