@@ -4,10 +4,10 @@
 // first record.
 #include <string>
 
+#include "core/score.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
 #include "fuzz_common.h"
-#include "search/tt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_engine();

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/io.h"
+#include "core/score.h"
 #include "frontend/commands.h"
 #include "frontend/options.h"
-#include "core/io.h"
 #include "frontend/uci.h"
 #include "movegen/notation.h"
-#include "search/tt.h"
 
 bool play_move_text(Board *b, const char *s) {
   const move m = text_to_move(b, std::string_view(s, std::strcspn(s, " ")), Coordinates);

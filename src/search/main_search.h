@@ -3,9 +3,9 @@
 // Helpers have none.
 #pragma once
 
+#include "core/score.h"
 #include "core/types.h"
 #include "search/request.h"
-#include "search/tt.h"
 
 // One root line of the main worker: a root move with its score.
 struct RootLine {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/board.h"
-#include "search/tt.h"
+#include "core/score.h"
 #include "search/worker.h"
 
 // Positions the mate finder may expand for one line: the table's line costs a

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/score.h"
 #include "core/types.h"
-#include "search/tt.h"
 
 struct SearchWorker;
 
@@ -78,10 +78,6 @@ struct SearchReport {
  private:
   explicit SearchReport(ReportKind k) : kind(k) {}
 };
-
-// The moves to mate of a mate score as the protocol gives them: positive
-// when the side to move mates, negative when it is mated.
-inline int mate_in_moves(int s) { return s > 0 ? (MATE - s + 1) / 2 : -((MATE + s) / 2); }
 
 // The front end's receiver of every report, installed at start-up (null, as
 // at first: a silent search). Never changed during a search.

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "core/score.h"
 #include "search/control.h"
-#include "search/tt.h"
 #include "search/worker.h"
 
 // The principal search and the quiescence search of the worker's board, at

@@ -5,6 +5,7 @@
 #include "tablebase/probe.h"
 #include "tablebase/root.h"
 #include "tablebase/catalog.h"
+#include "search/tt.h"
 
 TbSettings TbUse;
 

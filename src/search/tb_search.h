@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "search/tt.h"
+#include "core/score.h"
 #include "search/worker.h"
 
 // SyzygyProbeDepth, Syzygy50MoveRule and SyzygyProbeLimit; cardinality is

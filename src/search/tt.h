@@ -5,17 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/score.h"
 #include "core/types.h"
 
 enum NodeType { PV_NODE = 0, ALL_NODE = 1, CUT_NODE = 2 };
-
-constexpr int MATE = 30000;
-constexpr int INF = 32767;
-constexpr int MAX_PLY = 128;
-constexpr int MATE_BOUND = MATE - MAX_PLY;  // |score| >= this is a mate score
-
-// Whether a score is a mate score, for either side.
-inline constexpr bool is_mate_score(int s) { return s >= MATE_BOUND || s <= -MATE_BOUND; }
 
 // One entry as a search reads it, 16 bytes:
 //   word 0 bits 0-61  key    low 62 bits of the position key

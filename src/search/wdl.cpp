@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "search/tt.h"
+#include "core/score.h"
 
 // Each fitted on the self-play games of its own evaluation (the table and the
 // commands are in docs/analysis.md).

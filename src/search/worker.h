@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "core/score.h"
 #include "eval/nnue.h"
 #include "eval/nnue_net.h"
 #include "eval/pawns.h"
@@ -15,7 +16,6 @@
 #include "search/request.h"
 #include "search/root_moves.h"
 #include "search/search_info.h"
-#include "search/tt.h"
 
 struct SearchWorker {
   Board board;                // its own copy of the root, made with copy_board

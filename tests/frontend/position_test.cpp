@@ -8,9 +8,9 @@
 #include "bitboard/bitboard.h"
 #include "bitboard/zobrist.h"
 #include "core/psq.h"
+#include "core/score.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
-#include "search/tt.h"
 #include "support/board_check.h"
 
 namespace {

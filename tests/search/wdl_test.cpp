@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "core/score.h"
 #include "search/search_support.h"
-#include "search/tt.h"
 
 namespace {
 
