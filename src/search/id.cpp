@@ -37,7 +37,7 @@ void add_wdl(const SearchWorker *w, SearchReport *r) {
   if (!w->request.show_wdl || r->has_wdl) return;
   r->has_wdl = true;
   if (!tb_root_wdl(w, r->score, r->wdl))
-    wdl_of(network_of(w) ? WdlNetwork : WdlHandEval, r->score, wdl_material(&w->board), r->wdl);
+    wdl_of(rules_network(w->rules) ? WdlNetwork : WdlHandEval, r->score, wdl_material(&w->board), r->wdl);
 }
 
 // The search's own line of the root line that starts with m at this depth,

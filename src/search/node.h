@@ -28,10 +28,11 @@ inline int optimistic_gain(const Board *b, move m) {
   return gain;
 }
 
-// The static evaluation of the worker's board: its network's (network_of),
-// or the hand-written evaluation when it has none.
+// The static evaluation of the worker's board: the search's network's, or
+// the hand-written evaluation when its rules have none. (At default settings
+// there is none: one load, as this runs at every node.)
 inline int evaluate(SearchWorker *w) {
-  if (const NnueNet *net = network_of(w)) [[unlikely]]
+  if (const NnueNet *net = rules_network(w->rules)) [[unlikely]]
     return nnue_evaluate(&w->nnue, &w->board, *net);
   return calc_eval(&w->board, &w->pawns);
 }

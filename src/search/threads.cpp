@@ -136,6 +136,7 @@ move think(const Board *root, const SearchRequest &request) {
     w->seldepth = 0;
   }
   main->request = request;
+  main->rules = choose_rules(request);
   prepare_root(&main->board, request, &main->root);
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {
@@ -143,6 +144,7 @@ move think(const Board *root, const SearchRequest &request) {
       std::lock_guard<std::mutex> hold(Workers.mutex);
       for (int i = 1; i <= helpers; i++) {
         Workers.workers[size_t(i)]->request = request;
+        Workers.workers[size_t(i)]->rules = main->rules;
         Workers.workers[size_t(i)]->root = main->root;
       }
       Workers.running = helpers;

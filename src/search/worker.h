@@ -8,13 +8,13 @@
 #include "board/board.h"
 #include "core/score.h"
 #include "eval/nnue.h"
-#include "eval/nnue_net.h"
 #include "eval/pawns.h"
 #include "search/control.h"
 #include "search/main_search.h"
 #include "search/order.h"
 #include "search/request.h"
 #include "search/root_moves.h"
+#include "search/rules.h"
 #include "search/search_info.h"
 
 struct SearchWorker {
@@ -25,6 +25,7 @@ struct SearchWorker {
   NnueStack nnue;             // the learned evaluation's accumulators, by record
   uint64_t nodes = 0;         // this worker's nodes in the current search
   SearchRequest request;      // the current search's, copied by think
+  SearchRules rules;          // the current search's rules, chosen once by think
   SearchRoot root;            // the current search's root, prepared by think
   // The main worker's own node count from which a level's budget is
   // checked at every node (request.level_nodes); never reached otherwise.
@@ -50,15 +51,6 @@ struct SearchWorker {
 };
 
 inline bool is_main(const SearchWorker *w) { return w->id == 0; }
-
-// The network the worker evaluates with: the one in use, unless a playing
-// level asks for the hand-written evaluation; null when it evaluates by hand.
-// (At default settings no network is in use: one load, as evaluate() runs at
-// every node.)
-inline const NnueNet *network_of(const SearchWorker *w) {
-  const NnueNet *net = NnueInUse;
-  return net && !w->request.specified_eval ? net : nullptr;
-}
 
 // On entering a node at ply, in analysis mode: its line starts empty and the
 // selective depth grows.
