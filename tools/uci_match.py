@@ -8,45 +8,60 @@ as data for the win/draw/loss model.
   uci_match.py --engine1 CMD --engine2 CMD [--option1 NAME=VALUE ...]
                [--option2 NAME=VALUE ...] [--games N] [--jobs J]
                [--tc BASE+INC] [--nodes1 N] [--nodes2 N] [--plies P]
-               [--seed S] [--adjudicate CP] [--out FILE.jsonl]
+               [--book FILE.epd] [--seed S] [--adjudicate CP]
+               [--sprt ELO0,ELO1 [--alpha A] [--beta B]] [--out FILE.jsonl]
 
-Game pairs share an opening of P random plies with colours swapped (with
---single every game has one of its own: for self-play at fixed nodes, where
-the swapped game would be the same game). Clocks
-are wall-clock and kept here: the time between "go" and "bestmove" is taken
-off the mover's clock, then the increment added; a clock below zero loses.
---nodes1/--nodes2 add a node limit to that engine's "go" next to its clock.
-With --adjudicate CP a game ends as won once both engines' last two scores
-agree by CP centipawns or more (the mop-up teaches the model nothing).
-Each game is one JSON line of --out: the result for engine1, its colour,
-the opening, and per move [ply, mover (0 white), score cp or null, mate or
-null, material, move uci]. The totals and the Elo difference with its 95 %
-margin (trinomial) are printed at the end for engine1.
+Game pairs share an opening with colours swapped: P random plies from the
+start, or with --book the book's positions in order (shuffled with --seed),
+each pair the next one, round again when the book is used up. With --single
+every game has an opening of its own (for self-play at fixed nodes, where the
+swapped game would be the same game). Clocks are wall-clock and kept here:
+the time between "go" and "bestmove" is taken off the mover's clock, then the
+increment added; a clock below zero loses. --nodes1/--nodes2 add a node limit
+to that engine's "go" next to its clock. With --adjudicate CP a game ends as
+won once both engines' last two scores agree by CP centipawns or more.
+
+Each game is one JSON line of --out (fields in match_play.py), written when
+its pair has ended, with a PGN of the same games beside it (FILE.pgn). Run
+again with the same --out and the same openings, the match resumes: the pairs
+already there count and are not played again.
+
+With --sprt the match is a sequential test of engine1 against engine2 (Elo
+logistic, on the pentanomial pair results, sprt.py): it stops at H1 accepted
+(engine1 is elo1 stronger) or H0 accepted (elo0), or at --games. Progress goes
+to standard error every --progress seconds; the totals and the Elo with its
+95 % margin (trinomial) are printed at the end for engine1.
 """
 import argparse
 import json
 import math
+import os
+import queue
 import random
+import shlex
+import socket
 import sys
 import threading
 import time
 
-import python_chess
+import match_play
+import sprt
 
-chess = python_chess.load('engine')
-
-VALUES = {chess.PAWN: 1, chess.KNIGHT: 3, chess.BISHOP: 3, chess.ROOK: 5, chess.QUEEN: 9}
+chess = match_play.chess
 
 
-def material(board):
-    return sum(VALUES.get(p.piece_type, 0) for p in board.piece_map().values())
+def refuse(message):
+    print('uci_match(): %s' % message, file=sys.stderr)
+    sys.exit(2)
 
 
 def parse_options(items):
-    out = {}
+    out = []
     for item in items or []:
-        name, _, value = item.partition('=')
-        out[name] = value
+        name, sep, value = item.partition('=')
+        if not sep or not name:
+            refuse('an option wants NAME=VALUE "%s"' % item)
+        out.append((name, value))
     return out
 
 
@@ -61,6 +76,46 @@ def random_opening(rng, plies):
             b.push(rng.choice(moves))
         if not b.is_game_over():
             return [m.uci() for m in b.move_stack]
+
+
+def read_book(path, seed):
+    """The book's positions as FENs (four-field EPD lines get '0 1'), in the
+    file's order or shuffled by seed; refuses a file it cannot use."""
+    try:
+        lines = open(path).read().splitlines()
+    except OSError as exc:
+        refuse('cannot read the book "%s": %s' % (path, exc.strerror))
+    fens = []
+    for number, line in enumerate(lines, 1):
+        fields = line.split()
+        if not fields or line.startswith('#'):
+            continue
+        fen = ' '.join(fields[:4] + (fields[4:6] if len(fields) >= 6 and fields[4].isdigit() else ['0', '1']))
+        try:
+            board = chess.Board(fen)
+        except ValueError:
+            refuse('line %d of the book is no position "%s"' % (number, line))
+        if not board.is_valid() or board.is_game_over():
+            refuse('line %d of the book is no playable position "%s"' % (number, line))
+        fens.append(fen)
+    if not fens:
+        refuse('the book has no positions "%s"' % path)
+    if seed is not None:
+        random.Random(seed).shuffle(fens)
+    return fens
+
+
+def openings(args):
+    """The start of every pair in turn: {'fen', 'opening'}."""
+    if args.book:
+        fens = read_book(args.book, args.seed)
+        k = 0
+        while True:
+            yield {'fen': fens[k % len(fens)], 'opening': []}
+            k += 1
+    rng = random.Random(1 if args.seed is None else args.seed)
+    while True:
+        yield {'fen': None, 'opening': random_opening(rng, args.plies)}
 
 
 def elo(score):
@@ -78,92 +133,6 @@ def elo_margin(w, d, l):
     return elo(s), (elo(min(s + 1.96 * se, 1 - 1e-6)) - elo(max(s - 1.96 * se, 1e-6))) / 2
 
 
-class Player:
-    def __init__(self, cmd, options, nodes):
-        self.engine = chess.engine.SimpleEngine.popen_uci(cmd.split())
-        opts = {k: v for k, v in options.items()}
-        if opts:
-            self.engine.configure(opts)
-        self.nodes = nodes
-
-    def close(self):
-        try:
-            self.engine.quit()
-        except Exception:
-            self.engine.close()
-
-
-def play_game(args, opening, e1_white, p1, p2):
-    board = chess.Board()
-    for u in opening:
-        board.push_uci(u)
-    white, black = (p1, p2) if e1_white else (p2, p1)
-    base, inc = args.base, args.inc
-    clock = [base, base]
-    moves = []
-    game_key = object()  # a new key: python-chess sends "ucinewgame" at the first move
-    result = None
-    reason = ''
-    streak = 0
-    while result is None:
-        outcome = board.outcome(claim_draw=True)
-        if outcome is not None:
-            result = outcome.result()
-            reason = outcome.termination.name.lower()
-            break
-        if len(board.move_stack) >= args.max_plies:
-            result, reason = '1/2-1/2', 'max plies'
-            break
-        mover = 0 if board.turn == chess.WHITE else 1
-        player = white if mover == 0 else black
-        limit = chess.engine.Limit(white_clock=clock[0], black_clock=clock[1],
-                                   white_inc=inc, black_inc=inc, nodes=player.nodes)
-        start = time.monotonic()
-        try:
-            r = player.engine.play(board, limit, info=chess.engine.INFO_SCORE, game=game_key)
-        except chess.engine.EngineError as exc:
-            result = '0-1' if mover == 0 else '1-0'
-            reason = 'engine error %s' % exc
-            break
-        spent = time.monotonic() - start
-        clock[mover] -= spent
-        if clock[mover] < 0:
-            result = '0-1' if mover == 0 else '1-0'
-            reason = 'time'
-            break
-        clock[mover] += inc
-        if r.move is None or r.move not in board.legal_moves:
-            result = '0-1' if mover == 0 else '1-0'
-            reason = 'illegal move %s' % r.move
-            break
-        score = r.info.get('score')
-        cp = mate = None
-        if score is not None:
-            rel = score.relative
-            if rel.is_mate():
-                mate = rel.mate()
-            else:
-                cp = rel.score()
-        moves.append([len(board.move_stack), mover, cp, mate, material(board), r.move.uci()])
-        board.push(r.move)
-        if args.adjudicate:
-            # The mover's score for the mover: both agree when signs alternate.
-            v = 100000 if mate is not None and mate > 0 else -100000 if mate is not None else cp
-            white_view = None if v is None else (v if mover == 0 else -v)
-            if white_view is not None and abs(white_view) >= args.adjudicate:
-                sign = 1 if white_view > 0 else -1
-                streak = streak + sign if streak * sign > 0 else sign
-            else:
-                streak = 0
-            if abs(streak) >= 4:
-                result = '1-0' if streak > 0 else '0-1'
-                reason = 'adjudicated'
-    points = {'1-0': 1.0, '0-1': 0.0, '1/2-1/2': 0.5}[result]
-    e1_points = points if e1_white else 1 - points
-    return {'result': result, 'e1_white': e1_white, 'e1_points': e1_points, 'reason': reason,
-            'opening': opening, 'moves': moves}
-
-
 def summary(files):
     w = d = l = 0
     for f in files:
@@ -176,10 +145,120 @@ def summary(files):
           (n, w, d, l, 100 * (w + d / 2) / max(n, 1), e, m))
 
 
-def main():
-    if len(sys.argv) > 2 and sys.argv[1] == '--summary':
-        summary(sys.argv[2:])
-        return
+def read_played(path):
+    """The pairs already in --out, {pair: [records]}; a last line cut short by
+    a stop is dropped from the file, as is a pair not written whole."""
+    played = {}
+    if not path or not os.path.exists(path):
+        return played
+    with open(path, 'rb') as f:
+        data = f.read()
+    good = data[:data.rfind(b'\n') + 1]
+    records = []
+    for number, line in enumerate(good.decode().splitlines(), 1):
+        try:
+            records.append(json.loads(line))
+        except ValueError:
+            refuse('line %d of "%s" is no game record' % (number, path))
+    for k, g in enumerate(records):
+        played.setdefault(g.get('pair', k // 2), []).append(g)
+    if len(good) != len(data):
+        with open(path, 'wb') as f:
+            f.write(good)
+    return played
+
+
+class Tally:
+    """What the match has counted: W/D/L for engine1, the pentanomial table,
+    the faults, and the games of this session for the rate."""
+
+    def __init__(self):
+        self.wdl = [0, 0, 0]
+        self.table = [0] * sprt.CELLS
+        self.faults = []
+        self.session_games = 0
+        self.started = time.monotonic()
+
+    def add(self, games, fresh):
+        for g in games:
+            p = g['e1_points']
+            self.wdl[0 if p == 1 else 2 if p == 0 else 1] += 1
+            reason = g['reason']
+            if reason == 'time' or reason.startswith(('illegal', 'engine')):
+                self.faults.append('%s (%s)' % (reason, 'engine1' if p == 0 else 'engine2'))
+        if len(games) == 2:
+            self.table[sprt.cell_of_points(games[0]['e1_points'] + games[1]['e1_points'])] += 1
+        if fresh:
+            self.session_games += len(games)
+
+    def games(self):
+        return sum(self.wdl)
+
+    def line(self, test):
+        w, d, l = self.wdl
+        e, lo, hi = sprt.elo_interval(self.table)
+        minutes = max(time.monotonic() - self.started, 1e-9) / 60
+        text = '%d games +%d =%d -%d  pairs %s  elo %+.1f [%+.1f, %+.1f]' % (
+            self.games(), w, d, l, ' '.join(map(str, self.table)), e, lo, hi)
+        if test is not None:
+            text += '  llr %.2f [%.2f, %.2f]' % (test.llr(self.table), test.lower, test.upper)
+        return text + '  %.1f games/min' % (self.session_games / minutes)
+
+
+class Progress:
+    """Writes the tally to standard error at most every `every` seconds: one
+    line rewritten in place on a terminal, plain lines into a file."""
+
+    def __init__(self, every):
+        self.every, self.last = every, 0.0
+        self.tty = sys.stderr.isatty()
+
+    def show(self, text, force=False):
+        now = time.monotonic()
+        if not force and now - self.last < self.every:
+            return
+        self.last = now
+        if self.tty:
+            sys.stderr.write('\r\x1b[K' + text)
+        else:
+            sys.stderr.write(text + '\n')
+        sys.stderr.flush()
+
+    def close(self):
+        if self.tty:
+            sys.stderr.write('\n')
+
+
+def run_threads(spec, todo, jobs, results, stop):
+    """Plays the pairs of todo (a list of (pair, start)) on `jobs` threads;
+    each finished pair goes to results as (pair, games), a failure as
+    (None, message), and (None, None) marks a thread's end."""
+    lock = threading.Lock()
+    host = socket.gethostname()
+
+    def worker(k):
+        try:
+            while not stop.is_set():
+                with lock:
+                    if not todo:
+                        break
+                    pair, start = todo.pop(0)
+                games = match_play.play_pair(spec, pair, start, '%s/%d' % (host, k), stop)
+                if games is not None:
+                    results.put((pair, games))
+        except Exception as exc:  # an engine that cannot start or play: the match stops
+            results.put((None, '%s: %s' % (type(exc).__name__, exc)))
+        finally:
+            match_play.close_players()
+            results.put((None, None))
+
+    threads = [threading.Thread(target=worker, args=(k,), daemon=True) for k in range(jobs)]
+    for t in threads:
+        t.start()
+    return threads
+
+
+def parse_args(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument('--engine1', required=True)
     ap.add_argument('--engine2', required=True)
@@ -191,65 +270,134 @@ def main():
     ap.add_argument('--jobs', type=int, default=2)
     ap.add_argument('--tc', default='10+0.1')
     ap.add_argument('--plies', type=int, default=6)
-    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--book')
+    ap.add_argument('--seed', type=int)
     ap.add_argument('--max-plies', type=int, default=400)
     ap.add_argument('--adjudicate', type=int, default=0)
     ap.add_argument('--single', action='store_true', help='each game an opening of its own')
+    ap.add_argument('--sprt')
+    ap.add_argument('--alpha', type=float, default=0.05)
+    ap.add_argument('--beta', type=float, default=0.05)
+    ap.add_argument('--progress', type=float, default=5.0, help='seconds between progress lines')
     ap.add_argument('--out')
-    args = ap.parse_args()
-    args.base, args.inc = (float(x) for x in args.tc.split('+'))
-    rng = random.Random(args.seed)
-    if args.single:
-        jobs = [(random_opening(rng, args.plies), g % 2 == 0) for g in range(args.games)]
-    else:
-        pairs = (args.games + 1) // 2
-        openings = [random_opening(rng, args.plies) for _ in range(pairs)]
-        jobs = [(openings[g // 2], g % 2 == 0) for g in range(args.games)]
-    lock = threading.Lock()
-    tally = {'w': 0, 'd': 0, 'l': 0}
-    out = open(args.out, 'a') if args.out else None
-    faults = []
-
-    def worker():
-        p1 = Player(args.engine1, parse_options(args.option1), args.nodes1)
-        p2 = Player(args.engine2, parse_options(args.option2), args.nodes2)
+    args = ap.parse_args(argv)
+    try:
+        args.base, args.inc = (float(x) for x in args.tc.split('+'))
+    except ValueError:
+        refuse('--tc wants BASE+INC in seconds "%s"' % args.tc)
+    if args.games < 1 or args.jobs < 1:
+        refuse('--games and --jobs want a count of one or more "%d %d"' % (args.games, args.jobs))
+    args.test = None
+    if args.sprt:
         try:
-            while True:
-                with lock:
-                    if not jobs:
-                        return
-                    opening, e1_white = jobs.pop(0)
-                g = play_game(args, opening, e1_white, p1, p2)
-                with lock:
-                    key = 'w' if g['e1_points'] == 1 else 'l' if g['e1_points'] == 0 else 'd'
-                    tally[key] += 1
-                    if g['reason'] in ('time',) or g['reason'].startswith(('illegal', 'engine')):
-                        faults.append(g['reason'] + (' (engine1)' if (g['e1_points'] == 0) else ' (engine2)'))
-                    if out:
-                        out.write(json.dumps(g) + '\n')
-                        out.flush()
-                    n = sum(tally.values())
-                    if n % 10 == 0:
-                        e, m = elo_margin(tally['w'], tally['d'], tally['l'])
-                        print('%d games: +%d =%d -%d  elo %+.0f +- %.0f' %
-                              (n, tally['w'], tally['d'], tally['l'], e, m), flush=True)
-        finally:
-            p1.close()
-            p2.close()
+            elo0, elo1 = (float(x) for x in args.sprt.split(','))
+            args.test = sprt.Sprt(elo0, elo1, args.alpha, args.beta)
+        except ValueError as exc:
+            refuse('--sprt wants ELO0,ELO1 with ELO0 < ELO1 and alpha, beta in (0, 0.5): %s "%s"'
+                   % (exc, args.sprt))
+        if args.single:
+            refuse('--sprt counts game pairs, --single has none "--single"')
+    return args
 
-    threads = [threading.Thread(target=worker) for _ in range(args.jobs)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    w, d, l = tally['w'], tally['d'], tally['l']
+
+def spec_of(args):
+    """What a worker needs to play a pair: engines, options, clocks, rules."""
+    return {'engine1': shlex.split(args.engine1), 'engine2': shlex.split(args.engine2),
+            'option1': parse_options(args.option1), 'option2': parse_options(args.option2),
+            'nodes1': args.nodes1, 'nodes2': args.nodes2, 'base': args.base, 'inc': args.inc,
+            'max_plies': args.max_plies, 'adjudicate': args.adjudicate, 'single': args.single}
+
+
+def main(argv=None):
+    argv = sys.argv[1:] if argv is None else argv
+    if len(argv) > 1 and argv[0] == '--summary':
+        summary(argv[1:])
+        return 0
+    args = parse_args(argv)
+    spec = spec_of(args)
+    per_pair = 1 if args.single else 2
+    pairs = (args.games + per_pair - 1) // per_pair
+    played = read_played(args.out)
+    tally = Tally()
+    todo = []
+    source = openings(args)
+    for pair in range(pairs):
+        start = next(source)
+        games = played.get(pair)
+        if games is None or len(games) != per_pair:
+            todo.append((pair, start))
+            continue
+        if (games[0]['opening'], games[0].get('fen')) != (start['opening'], start['fen']):
+            refuse('pair %d of "%s" was played from another opening: not the same '
+                   '--seed, --plies or --book' % (pair, args.out))
+        tally.add(games, False)
+    # Pairs written whole stay; a pair cut short by a stop is played again.
+    kept = [g for pair in sorted(played) if len(played[pair]) == per_pair for g in played[pair]]
+    out = pgn = None
+    if args.out:
+        out = open(args.out, 'w')
+        for g in kept:
+            out.write(json.dumps(g) + '\n')
+        out.flush()
+        pgn = open(os.path.splitext(args.out)[0] + '.pgn', 'w')
+        event = 'uci_match %s' % args.tc
+        for g in kept:
+            pgn.write(match_play.pgn_of(g, event))
+        pgn.flush()
+    progress = Progress(args.progress)
+    verdict = args.test.verdict(tally.table) if args.test and tally.table != [0] * 5 else None
+    stop = threading.Event()
+    results = queue.Queue()
+    running = 0
+    if verdict is None and todo:
+        running = len(run_threads(spec, todo, min(args.jobs, len(todo)), results, stop))
+    error = None
+    while running:
+        try:
+            pair, games = results.get(timeout=0.5)
+        except queue.Empty:
+            progress.show(tally.line(args.test))
+            continue
+        if pair is None:
+            if games is None:
+                running -= 1
+            elif error is None:
+                error = games
+                stop.set()
+            continue
+        if stop.is_set():
+            continue
+        tally.add(games, True)
+        if out:
+            out.write(''.join(json.dumps(g) + '\n' for g in games))
+            out.flush()
+            pgn.write(''.join(match_play.pgn_of(g, 'uci_match %s' % args.tc) for g in games))
+            pgn.flush()
+        if args.test:
+            verdict = args.test.verdict(tally.table)
+            if verdict:
+                stop.set()
+        progress.show(tally.line(args.test))
+    progress.show(tally.line(args.test), force=True)
+    progress.close()
+    w, d, l = tally.wdl
     n = w + d + l
     e, m = elo_margin(w, d, l)
     print('final: %d games, +%d =%d -%d, score %.1f%%, elo %+.0f +- %.0f' %
           (n, w, d, l, 100 * (w + d / 2) / max(n, 1), e, m))
-    for f in faults:
+    if args.test:
+        value = args.test.llr(tally.table)
+        what = '%s accepted' % verdict if verdict else 'no verdict after %d games' % n
+        print('sprt [%g, %g]: %s, llr %.3f (bounds %.3f, %.3f), pairs %s' % (
+            args.test.elo0, args.test.elo1, what, value, args.test.lower, args.test.upper,
+            ' '.join(map(str, tally.table))))
+    for f in tally.faults:
         print('fault:', f)
+    if error:
+        print('uci_match(): the match stopped: %s' % error, file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())
