@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "movegen/movegen.h"
-#include "search/tb_search.h"
 
 void prepare_root(Board *b, const SearchRequest &request, SearchRoot *root) {
   root->restricted = request.searchmoves_count > 0;
@@ -13,6 +12,5 @@ void prepare_root(Board *b, const SearchRequest &request, SearchRoot *root) {
   } else {
     root->count = int(gen_moves(b, root->moves) - root->moves);
   }
-  root->tb = tb_root_moves(b, root->moves, &root->count);
-  if (root->tb != TbRootResult::None) root->restricted = true;
+  root->tb = TbRootResult::None;
 }

@@ -22,8 +22,7 @@ struct SearchRoot {
   move moves[MAX_ROOT_MOVES];
 };
 
-// The root of b for the request: its searchmoves, or every legal move; of
-// those, when the tablebases know the root, the moves that keep its best
-// result. b is played forward and back by the tablebases' probes, whose
-// hits count for the search.
+// The root of b for the request: its searchmoves, or every legal move, and
+// nothing known of the tablebases yet: tb_prepare_root (tb_search.h), which
+// think applies next, adds what they know.
 void prepare_root(Board *b, const SearchRequest &request, SearchRoot *root);

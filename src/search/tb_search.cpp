@@ -49,16 +49,17 @@ bool tb_probe_node(SearchWorker *w, uint64_t key, int depth, int ply, int eval, 
   return true;
 }
 
-TbRootResult tb_root_moves(Board *b, move *allowed, int *count) {
-  if (TbUse.cardinality == 0 || count_bit(b->st->occ) > TbUse.cardinality) return TbRootResult::None;
+void tb_prepare_root(Board *b, SearchRoot *root) {
+  if (TbUse.cardinality == 0 || count_bit(b->st->occ) > TbUse.cardinality) return;
   TbRootRank rank;
-  int kept = tb_rank_root(b, allowed, *count, TbUse.rule50, &rank);
-  if (kept <= 0) return TbRootResult::None;
-  count_hits(uint64_t(*count));
-  *count = kept;
-  return rank.result == TB_WIN    ? TbRootResult::Win
-         : rank.result == TB_DRAW ? TbRootResult::Draw
-                                  : TbRootResult::Loss;
+  int kept = tb_rank_root(b, root->moves, root->count, TbUse.rule50, &rank);
+  if (kept <= 0) return;
+  count_hits(uint64_t(root->count));
+  root->count = kept;
+  root->restricted = true;
+  root->tb = rank.result == TB_WIN    ? TbRootResult::Win
+             : rank.result == TB_DRAW ? TbRootResult::Draw
+                                      : TbRootResult::Loss;
 }
 
 int tb_root_score(const SearchWorker *w, int s) {

@@ -47,11 +47,11 @@ inline bool tb_cut_node(SearchWorker *w, uint64_t key, int depth, int ply, int e
          tb_probe_node(w, key, depth, ply, eval, value);
 }
 
-// As a search starts: when the tablebases know the root b, leaves in
-// allowed[0..*count) only the moves that keep its best result and returns
-// that result (counting its probes as hits); otherwise None, the moves as
-// they were.
-TbRootResult tb_root_moves(Board *b, move *allowed, int *count);
+// As a search starts, after prepare_root: when the tablebases know the root
+// b, leaves in root only the allowed moves that keep its best result
+// (restricted) and records that result, counting its probes as hits;
+// otherwise the root stays as it was. b is played forward and back.
+void tb_prepare_root(Board *b, SearchRoot *root);
 // The score a root line shows: the search's own, unless the tablebases know the
 // root better (a won root never shows less than a tablebase win, a drawn one
 // 0, unless the search finds a mate).

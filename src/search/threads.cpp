@@ -13,6 +13,7 @@
 #include "search/control.h"
 #include "search/helper_priority.h"
 #include "search/id.h"
+#include "search/tb_search.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -138,6 +139,7 @@ move think(const Board *root, const SearchRequest &request) {
   main->request = request;
   main->rules = choose_rules(request);
   prepare_root(&main->board, request, &main->root);
+  tb_prepare_root(&main->board, &main->root);
   const int helpers = int(Workers.workers.size()) - 1;
   if (helpers > 0) {
     {

@@ -135,6 +135,7 @@ TEST_F(TablebaseSearch, TheRootIsPreparedWithTheTablebasesResult) {
     const uint64_t hits = searched_tbhits();
     SearchRoot root;
     prepare_root(&b, request, &root);
+    tb_prepare_root(&b, &root);
     EXPECT_TRUE(board_restored(&b, before));
     EXPECT_EQ(root.tb, c.tb);
     const int offered = c.draw_searchmove ? 1 : legal_count;
