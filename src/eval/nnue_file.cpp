@@ -1,8 +1,8 @@
 // Reading and checking a network file; the format is docs/network.md.
 #include "eval/nnue_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "core/regular_file.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +12,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
 
 uint32_t fnv1a(const uint8_t *bytes, size_t n) {
   uint32_t h = 2166136261u;
@@ -117,20 +110,19 @@ std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string 
 
 std::unique_ptr<NnueNet> nnue_read_file(const char *path, std::string *why) {
   why->clear();
-  const int fd = open(path, O_RDONLY | O_BINARY | O_NONBLOCK);
+  FileFault fault;
+  uint64_t size = 0;
+  const int fd = open_regular_file(path, &fault, &size);
   if (fd < 0) {
-    *why = errno == ENOENT ? "no such file" : "cannot open";
+    *why = file_fault_text(fault);
     return nullptr;
   }
-  struct stat st;
   std::vector<uint8_t> bytes;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-  } else if (uint64_t(st.st_size) > NNUE_MAX_FILE_BYTES) {
+  if (size > NNUE_MAX_FILE_BYTES) {
     *why = "file too large for any network";
   } else {
-    // One byte more than the length: a file that grew since fstat shows it.
-    bytes.resize(size_t(st.st_size) + 1);
+    // One byte more than the length: a file that grew since it was opened shows it.
+    bytes.resize(size_t(size) + 1);
     size_t got = 0;
     while (got < bytes.size()) {
       const auto r = read(fd, bytes.data() + got, unsigned(bytes.size() - got));
@@ -138,7 +130,7 @@ std::unique_ptr<NnueNet> nnue_read_file(const char *path, std::string *why) {
       if (r <= 0) break;
       got += size_t(r);
     }
-    if (got != size_t(st.st_size)) *why = "file changed while it was read";
+    if (got != size_t(size)) *why = "file changed while it was read";
     bytes.resize(got);
   }
   close(fd);

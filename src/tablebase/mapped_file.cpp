@@ -14,10 +14,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/regular_file.h"
 #endif
 
 #ifdef _WIN32
@@ -100,40 +100,34 @@ bool map_file(const char *path, MappedFile *f, std::string *why) {
     return true;
   }
 #endif
-  // Without O_NONBLOCK the open of a FIFO waits for a writer, for good; the
-  // type is then checked on what was opened, not on the name.
-  int fd = open(path, O_RDONLY | O_NONBLOCK);
+  FileFault fault;
+  uint64_t length = 0;
+  const int fd = open_regular_file(path, &fault, &length);
   if (fd < 0) {
-    *why = "cannot be opened";
+    *why = fault == FileFault::NotRegular ? "is not a readable file" : "cannot be opened";
     return false;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    *why = "is not a readable file";
-    return false;
-  }
-  if (st.st_size == 0) {
+  if (length == 0) {
     close(fd);
     *why = "is empty";
     return false;
   }
-  if (uint64_t(st.st_size) > uint64_t(SIZE_MAX)) {
+  if (length > uint64_t(SIZE_MAX)) {
     close(fd);
     *why = "is larger than this 32-bit program can map";
     return false;
   }
-  void *data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  void *data = mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd, 0);
   close(fd);  // the mapping keeps the file open
   if (data == MAP_FAILED) {
     *why = errno == ENOMEM ? "does not fit in the address space left" : "cannot be mapped";
     return false;
   }
 #if defined(MADV_RANDOM) && !defined(__EMSCRIPTEN__)
-  madvise(data, size_t(st.st_size), MADV_RANDOM);  // probes jump around: no read-ahead
+  madvise(data, size_t(length), MADV_RANDOM);  // probes jump around: no read-ahead
 #endif
   f->data = static_cast<const uint8_t *>(data);
-  f->size = size_t(st.st_size);
+  f->size = size_t(length);
   return true;
 }
 
