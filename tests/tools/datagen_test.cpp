@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "datagen/game.h"
@@ -52,6 +53,7 @@ TEST(DataRecord, ReadBackExactly) {
   }
   const std::string path = temp_path("records");
   FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(write_records(f, {}));  // a game that gave no records: nothing written
   ASSERT_TRUE(write_records(f, written));
   fclose(f);
   std::vector<DataRecord> read;
@@ -98,10 +100,18 @@ TEST(DataRecord, BadFilesAreRefused) {
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
   }
   unlink(path.c_str());
-  std::vector<DataRecord> read;
-  std::string error;
-  EXPECT_FALSE(read_data_file(path, &read, &error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  // A missing file, a folder and a FIFO (which would block a reader that
+  // waited for its writer) are refused at once.
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::pair<std::string, const char *> files[] = {
+      {path + "-missing", "cannot read"}, {testing::TempDir(), "not a regular file"}, {path, "not a regular file"}};
+  for (const auto &[file, message] : files) {
+    std::vector<DataRecord> read;
+    std::string error;
+    EXPECT_FALSE(read_data_file(file, &read, &error)) << file;
+    EXPECT_NE(error.find(message), std::string::npos) << file << ": " << error;
+  }
+  unlink(path.c_str());
 }
 
 // Every record of a game is a position the game reached, not in check,

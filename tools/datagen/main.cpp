@@ -5,15 +5,15 @@
 //   datagen --out DIR [--workers W] [--positions N] [--minutes M] [--nodes K]
 //           [--seed S] [--hash MB] [--max-plies P] [--net FILE|builtin]
 //
-// Worker w writes DIR/shard-W.bin (records, record.h) and, after each game,
-// DIR/shard-W.state ("games positions bytes"): a run started again on the
-// same DIR takes every shard up where its state says, dropping a game cut
-// short. The run ends when the shards hold N positions in all or after M
-// minutes, whichever comes first. The search keeps global state, so the
+// Worker w writes DIR/shard-WW.bin (records, record.h) and, after each game,
+// a line "games positions bytes" to DIR/shard-WW.state (shard.h): a run
+// started again on the same DIR takes every shard up after its last game
+// whose records are all there, dropping a game cut short, or refuses a shard
+// and state it cannot trust. The run ends when the shards hold N positions
+// in all or after M minutes, whichever comes first. The search keeps global state, so the
 // workers are processes, one search each. With --net the games are the
 // network's (a file, or the built-in one), for a next generation's data.
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../tool_args.h"
 #include "eval/eval.h"
 #include "game.h"
+#include "shard.h"
 
 namespace {
 
@@ -41,74 +44,47 @@ struct Settings {
   DataGameSettings game;
 };
 
-struct ShardState {
-  uint64_t games = 0, positions = 0, bytes = 0;
-};
+// The fewest plies a game may be given: its opening has six, and a game
+// needs searches past them to record anything, or the run never ends.
+constexpr int MIN_MAX_PLIES = 20;
 
 double now_s() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string shard_path(const Settings &s, int w, const char *ext) {
-  char name[32];
-  snprintf(name, sizeof name, "/shard-%02d.%s", w, ext);
-  return s.out + name;
-}
-
-ShardState read_state(const Settings &s, int w) {
-  ShardState st;
-  FILE *f = fopen(shard_path(s, w, "state").c_str(), "r");
-  if (!f) return st;
-  unsigned long long g, p, b;
-  if (fscanf(f, "%llu %llu %llu", &g, &p, &b) == 3) st = {g, p, b};
-  fclose(f);
-  return st;
-}
-
-// Written beside and renamed over the old one, so that a state file is
-// always whole.
-bool write_state(const Settings &s, int w, const ShardState &st) {
-  const std::string path = shard_path(s, w, "state"), tmp = path + ".new";
-  FILE *f = fopen(tmp.c_str(), "w");
-  if (!f) return false;
-  fprintf(f, "%llu %llu %llu\n", (unsigned long long)st.games, (unsigned long long)st.positions,
-          (unsigned long long)st.bytes);
-  return fclose(f) == 0 && rename(tmp.c_str(), path.c_str()) == 0;
-}
-
-// Worker w plays games w, w + W, w + 2W, ... from where its state left off
-// until its share of the positions is reached or the deadline passes.
-int run_worker(const Settings &s, int w, double deadline) {
+// Worker w plays games w, w + W, w + 2W, ... after its resume point until
+// its share of the positions is reached or the deadline passes.
+int run_worker(const Settings &s, int w, const ResumePoint &from, double deadline) {
   if (!init_data_search(s.hash_mb, s.use_net ? s.net.c_str() : nullptr)) {
     fprintf(stderr, "datagen: worker %d cannot allocate its hash table or load its network\n", w);
     return 1;
   }
-  ShardState st = read_state(s, w);
-  const std::string path = shard_path(s, w, "bin");
-  // A game cut short left bytes beyond the state's count.
-  FILE *f = fopen(path.c_str(), st.bytes ? "r+b" : "wb");
-  if (!f || ftruncate(fileno(f), off_t(st.bytes)) != 0 || fseek(f, long(st.bytes), SEEK_SET) != 0) {
-    fprintf(stderr, "datagen: cannot write \"%s\"\n", path.c_str());
+  FILE *shard, *state;
+  std::string error;
+  if (!resume_shard(s.out, w, from, &shard, &state, &error)) {
+    fprintf(stderr, "datagen: %s\n", error.c_str());
     return 1;
   }
+  ShardState st = from.state;
   const uint64_t share = (s.positions + uint64_t(s.workers) - 1) / uint64_t(s.workers);
   while (st.positions < share && (s.minutes == 0 || now_s() < deadline)) {
     const int index = int(st.games) * s.workers + w;
     DataGame g = play_data_game(index, s.game);
-    if (!write_records(f, g.records) || fflush(f) != 0) {
-      fprintf(stderr, "datagen: cannot write \"%s\"\n", path.c_str());
+    if (!write_records(shard, g.records) || fflush(shard) != 0) {
+      fprintf(stderr, "datagen: cannot write \"%s\"\n", shard_path(s.out, w, "bin").c_str());
       return 1;
     }
     st.games++;
     st.positions += g.records.size();
     st.bytes += g.records.size() * DATA_RECORD_BYTES;
-    if (!write_state(s, w, st)) {
-      fprintf(stderr, "datagen: cannot write the state of \"%s\"\n", path.c_str());
+    if (!append_state(state, st)) {
+      fprintf(stderr, "datagen: cannot write \"%s\"\n", shard_path(s.out, w, "state").c_str());
       return 1;
     }
   }
-  fclose(f);
+  fclose(shard);
+  fclose(state);
   return 0;
 }
 
@@ -120,35 +96,38 @@ bool parse(int argc, char **argv, Settings *s) {
       return false;
     }
     const char *v = argv[++i];
-    char *end;
-    const double x = strtod(v, &end);
+    bool ok = true;
     if (a == "--out") {
       s->out = v;
-      continue;
-    }
-    if (a == "--net") {
+    } else if (a == "--net") {
       s->use_net = true;
       s->net = std::string(v) == "builtin" ? "" : v;
-      continue;
-    }
-    if (*end || end == v || x < 0) {
-      fprintf(stderr, "datagen: bad value \"%s\" for \"%s\"\n", v, a.c_str());
-      return false;
-    }
-    if (a == "--workers") s->workers = int(x);
-    else if (a == "--positions") s->positions = uint64_t(x);
-    else if (a == "--minutes") s->minutes = x;
-    else if (a == "--nodes") s->game.nodes = uint64_t(x);
-    else if (a == "--seed") s->game.seed = uint64_t(x);
-    else if (a == "--hash") s->hash_mb = int(x);
-    else if (a == "--max-plies") s->game.max_plies = int(x);
-    else {
+    } else if (a == "--workers") {
+      ok = arg_int(v, 1, 99, &s->workers);
+    } else if (a == "--positions") {
+      ok = arg_whole(v, 0, UINT64_MAX, &s->positions);
+    } else if (a == "--minutes") {
+      ok = arg_real(v, 0, 1e9, false, &s->minutes);
+    } else if (a == "--nodes") {
+      ok = arg_whole(v, 1, UINT64_MAX, &s->game.nodes);
+    } else if (a == "--seed") {
+      ok = arg_whole(v, 0, UINT64_MAX, &s->game.seed);
+    } else if (a == "--hash") {
+      ok = arg_int(v, 1, 1 << 20, &s->hash_mb);
+    } else if (a == "--max-plies") {
+      // Plies are counted in 16 bits in a record.
+      ok = arg_int(v, MIN_MAX_PLIES, 65535, &s->game.max_plies);
+    } else {
       fprintf(stderr, "datagen: unknown argument \"%s\"\n", a.c_str());
       return false;
     }
+    if (!ok) {
+      fprintf(stderr, "datagen: bad value \"%s\" for \"%s\"\n", v, a.c_str());
+      return false;
+    }
   }
-  if (s->out.empty() || s->workers < 1 || s->workers > 99 || s->game.nodes < 1 || s->hash_mb < 1) {
-    fprintf(stderr, "datagen: --out is needed; 1..99 workers, a node budget and a hash size of at least 1\n");
+  if (s->out.empty()) {
+    fprintf(stderr, "datagen: --out is needed\n");
     return false;
   }
   return true;
@@ -159,21 +138,45 @@ bool parse(int argc, char **argv, Settings *s) {
 int main(int argc, char **argv) {
   Settings s;
   if (!parse(argc, argv, &s)) {
-    fputs("usage: datagen --out DIR [--workers W] [--positions N] [--minutes M] [--nodes K]\n"
-          "               [--seed S] [--hash MB] [--max-plies P] [--net FILE|builtin]\n",
+    fputs("usage: datagen --out DIR [--workers W (1..99)] [--positions N] [--minutes M]\n"
+          "               [--nodes K (at least 1)] [--seed S] [--hash MB (at least 1)]\n"
+          "               [--max-plies P (20..65535)] [--net FILE|builtin]\n",
           stderr);
     return 2;
   }
-  mkdir(s.out.c_str(), 0777);
+  std::error_code made;
+  std::filesystem::create_directories(s.out, made);
+  if (!std::filesystem::is_directory(s.out, made)) {
+    fprintf(stderr, "datagen: cannot make the folder \"%s\"\n", s.out.c_str());
+    return 2;
+  }
+  // Every shard's resume point before any worker starts: a shard that
+  // cannot be trusted stops the run with one line, and nothing is written.
+  std::vector<ResumePoint> from(size_t(s.workers));
+  uint64_t before = 0;
+  for (int w = 0; w < s.workers; w++) {
+    std::string error;
+    ResumePoint &p = from[size_t(w)];
+    if (!find_resume_point(s.out, w, &p, &error)) {
+      fprintf(stderr, "datagen: %s\n", error.c_str());
+      return 2;
+    }
+    if (p.state.games > 0 || p.dropped > 0)
+      fprintf(stderr, "datagen: %s resumes after game %llu, %llu positions%s\n",
+              shard_path(s.out, w, "bin").c_str(), (unsigned long long)p.state.games,
+              (unsigned long long)p.state.positions,
+              p.dropped ? (", dropping the " + std::to_string(p.dropped) +
+                           " records of a game cut short").c_str()
+                        : "");
+    before += p.state.positions;
+  }
   init_tables();
   const double start = now_s(), deadline = start + s.minutes * 60;
-  uint64_t before = 0;
-  for (int w = 0; w < s.workers; w++) before += read_state(s, w).positions;
 
   std::vector<pid_t> pids;
   for (int w = 0; w < s.workers; w++) {
     const pid_t pid = fork();
-    if (pid == 0) _exit(run_worker(s, w, deadline));
+    if (pid == 0) _exit(run_worker(s, w, from[size_t(w)], deadline));
     if (pid < 0) {
       perror("datagen: fork");
       return 1;
@@ -195,11 +198,11 @@ int main(int argc, char **argv) {
       last = t;
       ShardState all;
       for (int w = 0; w < s.workers; w++) {
-        ShardState st = read_state(s, w);
+        const ShardState st = last_state(s.out, w);
         all.games += st.games;
         all.positions += st.positions;
       }
-      const double rate = double(all.positions - before) / std::max(t - start, 1e-3);
+      const double rate = std::max(double(all.positions) - double(before), 0.0) / std::max(t - start, 1e-3);
       double left = rate > 0 && all.positions < s.positions ? double(s.positions - all.positions) / rate : 0;
       if (s.minutes > 0) left = std::min(left, std::max(deadline - t, 0.0));
       fprintf(stderr, "datagen: %llu positions, %llu games, %.0f positions/s, %.0f s elapsed, %.0f s left\n",
@@ -209,7 +212,7 @@ int main(int argc, char **argv) {
   }
   ShardState all;
   for (int w = 0; w < s.workers; w++) {
-    ShardState st = read_state(s, w);
+    const ShardState st = last_state(s.out, w);
     all.games += st.games;
     all.positions += st.positions;
   }

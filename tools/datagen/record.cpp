@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "core/regular_file.h"
+
 namespace {
 
 // The 32 bytes of a record in file order, whatever the host's byte order.
@@ -99,35 +101,60 @@ std::string record_fen(const DataRecord &r) {
 }
 
 bool write_records(FILE *f, const std::vector<DataRecord> &records) {
+  if (records.empty()) return true;  // no bytes: fwrite must not be handed a null buffer
   std::vector<uint8_t> bytes(records.size() * DATA_RECORD_BYTES);
   for (size_t i = 0; i < records.size(); i++) to_bytes(records[i], &bytes[i * DATA_RECORD_BYTES]);
   return fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
-bool read_data_file(const std::string &path, std::vector<DataRecord> *out, std::string *error) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot read \"" + path + "\"";
+DataReader::~DataReader() {
+  if (f_) fclose(f_);
+}
+
+bool DataReader::start(const std::string &path, std::string *error) {
+  if (f_) fclose(f_);
+  path_ = path;
+  bytes_ = read_ = 0;
+  FileFault fault;
+  f_ = fopen_regular_file(path.c_str(), &fault, &bytes_);
+  if (!f_) {
+    *error = std::string(fault == FileFault::NotRegular ? "not a regular file" : "cannot read") +
+             " \"" + path + "\"";
     return false;
   }
-  uint8_t bytes[DATA_RECORD_BYTES];
-  size_t got;
-  bool ok = true;
-  while (ok && (got = fread(bytes, 1, DATA_RECORD_BYTES, f)) > 0) {
-    if (got != DATA_RECORD_BYTES) {
-      *error = "not a whole number of records \"" + path + "\"";
-      ok = false;
-      break;
-    }
-    DataRecord r = from_bytes(bytes);
+  return true;
+}
+
+bool DataReader::next(size_t n, std::vector<DataRecord> *out, std::string *error) {
+  out->clear();
+  if (!f_) return true;
+  std::vector<uint8_t> bytes(n * DATA_RECORD_BYTES);
+  const size_t got = n ? fread(bytes.data(), 1, bytes.size(), f_) : 0;
+  if (got % DATA_RECORD_BYTES) {
+    *error = "not a whole number of records \"" + path_ + "\"";
+    return false;
+  }
+  for (size_t i = 0; i < got; i += DATA_RECORD_BYTES) {
+    const DataRecord r = from_bytes(&bytes[i]);
     int piece_at[64], turn;
     if (!read_record(r, piece_at, &turn)) {
-      *error = "bad record " + std::to_string(out->size()) + " \"" + path + "\"";
-      ok = false;
-      break;
+      *error = "bad record " + std::to_string(read_) + " \"" + path_ + "\"";
+      out->clear();
+      return false;
     }
     out->push_back(r);
+    read_++;
   }
-  fclose(f);
-  return ok;
+  return true;
+}
+
+bool read_data_file(const std::string &path, std::vector<DataRecord> *out, std::string *error) {
+  DataReader reader;
+  if (!reader.start(path, error)) return false;
+  std::vector<DataRecord> block;
+  do {
+    if (!reader.next(65536, &block, error)) return false;
+    out->insert(out->end(), block.begin(), block.end());
+  } while (!block.empty());
+  return true;
 }

@@ -46,9 +46,36 @@ bool read_record(const DataRecord &r, int piece_at[64], int *turn);
 // records do not keep), or "" for a bad record.
 std::string record_fen(const DataRecord &r);
 
-// Writes the records to f as bytes of the layout above; false on a write error.
+// Writes the records to f as bytes of the layout above (nothing for none);
+// false on a write error.
 bool write_records(FILE *f, const std::vector<DataRecord> &records);
+
+// Reads a data file's records in order, a block at a time, so that a reader
+// need not hold a whole file. Only a regular file is read: a FIFO or a
+// device could block or never end.
+class DataReader {
+ public:
+  DataReader() = default;
+  DataReader(const DataReader &) = delete;
+  DataReader &operator=(const DataReader &) = delete;
+  ~DataReader();
+  // False, with a message in *error, when path cannot be read or is no
+  // regular file.
+  bool start(const std::string &path, std::string *error);
+  // The next records, at most n, into *out (emptied first): none at the end
+  // of the file. False, with a message in *error, at a bad record or a
+  // partial one at the end.
+  bool next(size_t n, std::vector<DataRecord> *out, std::string *error);
+  // Whole records in the file when it was opened.
+  uint64_t records() const { return bytes_ / DATA_RECORD_BYTES; }
+
+ private:
+  FILE *f_ = nullptr;
+  std::string path_;
+  uint64_t bytes_ = 0, read_ = 0;
+};
+
 // Reads every record of the file at path into *out; false, with a message
-// in *error, when it cannot be read, its size is not a whole number of
-// records, or a record is bad.
+// in *error, when it cannot be read, is no regular file, its size is not a
+// whole number of records, or a record is bad.
 bool read_data_file(const std::string &path, std::vector<DataRecord> *out, std::string *error);
