@@ -14,27 +14,13 @@
 #include <vector>
 
 #include "datagen/record.h"
-#include "support/engine_process.h"
+#include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string error;  // standard error
-};
-
-// Runs datagen with args to its end; generous for the sanitizer build.
-ToolRun datagen(const std::vector<std::string> &args) {
-  qf_test::EngineProcess p(args, QF_DATAGEN_PATH);
-  p.close_input();
-  p.read_all(240000);
-  ToolRun r;
-  r.status = p.wait_exit(240000).value_or(-1);
-  r.error = p.error_text();
-  return r;
-}
+ToolRun datagen(const std::vector<std::string> &args) { return run_tool(QF_DATAGEN_PATH, args); }
 
 std::string read_file(const fs::path &path) {
   std::ifstream f(path, std::ios::binary);

@@ -13,9 +13,12 @@
 // the engine's evaluation against the float model on every validation
 // position.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "../tool_args.h"
 #include "eval/eval.h"
 #include "trainer.h"
 
@@ -53,61 +57,132 @@ std::vector<std::string> data_files(const std::vector<std::string> &paths) {
   return files;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+// Every setting of a run.
+struct Options {
   TrainSettings s;
   std::vector<std::string> inputs;
   std::string out;
   double validation = 0.02;
   uint64_t max_positions = 0;
   bool fit_scale = true;
+};
+
+// False, after a line saying what is wrong, for arguments a run cannot
+// take: each number is read by the data tools' rule within its range, so
+// that a NaN, an overflow or a value the usage does not allow never trains.
+bool parse(int argc, char **argv, Options *o) {
+  TrainSettings &s = o->s;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--data") {
-      while (i + 1 < argc && argv[i + 1][0] != '-') inputs.push_back(argv[++i]);
+      while (i + 1 < argc && argv[i + 1][0] != '-') o->inputs.push_back(argv[++i]);
       continue;
     }
     if (i + 1 >= argc) {
       fprintf(stderr, "trainer: missing value for \"%s\"\n", a.c_str());
-      return 2;
+      return false;
     }
     const char *v = argv[++i];
-    char *end;
-    const double x = strtod(v, &end);
-    if (a == "--out") {
-      out = v;
-      continue;
-    }
-    if (*end || end == v || x < 0) {
-      fprintf(stderr, "trainer: bad value \"%s\" for \"%s\"\n", v, a.c_str());
-      return 2;
-    }
-    if (a == "--hidden") s.hidden = int(x);
-    else if (a == "--buckets") s.buckets = int(x);
-    else if (a == "--epochs") s.epochs = int(x);
-    else if (a == "--quantised-epochs") s.quantised_epochs = int(x);
-    else if (a == "--batch") s.batch = int(x);
-    else if (a == "--lr") s.lr = x;
-    else if (a == "--score-weight") s.score_weight = x;
-    else if (a == "--validation") validation = x;
-    else if (a == "--threads") s.threads = int(x);
-    else if (a == "--seed") s.seed = uint64_t(x);
-    else if (a == "--max-positions") max_positions = uint64_t(x);
-    else if (a == "--fit-scale") fit_scale = x != 0;
-    else {
+    int fit_scale = 1;
+    bool ok = true;
+    if (a == "--out") o->out = v;
+    else if (a == "--hidden") ok = arg_int(v, 32, 1024, &s.hidden) && s.hidden % 32 == 0;
+    else if (a == "--buckets") ok = arg_int(v, 1, 8, &s.buckets);
+    else if (a == "--epochs") ok = arg_int(v, 1, 100000, &s.epochs);
+    else if (a == "--quantised-epochs") ok = arg_int(v, 0, 100000, &s.quantised_epochs);
+    else if (a == "--batch") ok = arg_int(v, 1, 1 << 24, &s.batch);
+    else if (a == "--lr") ok = arg_real(v, 0, 1, true, &s.lr);
+    else if (a == "--score-weight") ok = arg_real(v, 0, 1, false, &s.score_weight);
+    else if (a == "--validation") ok = arg_real(v, 0, 1, false, &o->validation) && o->validation < 1;
+    else if (a == "--threads") ok = arg_int(v, 1, 1024, &s.threads);
+    else if (a == "--seed") ok = arg_whole(v, 0, UINT64_MAX, &s.seed);
+    else if (a == "--max-positions") ok = arg_whole(v, 0, UINT64_MAX, &o->max_positions);
+    else if (a == "--fit-scale") {
+      ok = arg_int(v, 0, 1, &fit_scale);
+      o->fit_scale = fit_scale == 1;
+    } else {
       fprintf(stderr, "trainer: unknown argument \"%s\"\n", a.c_str());
-      return 2;
+      return false;
+    }
+    if (!ok) {
+      fprintf(stderr, "trainer: bad value \"%s\" for \"%s\"\n", v, a.c_str());
+      return false;
     }
   }
-  if (inputs.empty() || out.empty() || s.hidden % 32 || s.hidden < 32 || s.hidden > 1024 ||
-      s.buckets < 1 || s.buckets > 8 || s.batch < 1 || s.epochs < 1 || validation >= 1 ||
-      s.score_weight > 1) {
+  if (o->inputs.empty() || o->out.empty()) {
+    fprintf(stderr, "trainer: --data and --out are needed\n");
+    return false;
+  }
+  return true;
+}
+
+// The output file, opened before any work so that a path that cannot be
+// written (a missing folder, a folder, a device, a FIFO) is found before
+// training, not after it. An existing file keeps its bytes until the
+// network is written over them; one made here is removed again when the
+// run ends without a network.
+class Output {
+ public:
+  ~Output() {
+    if (fd_ >= 0) close(fd_);
+    if (made_ && !written_) unlink(path_.c_str());
+  }
+  // False, with *why, when path cannot be written.
+  bool open(const std::string &path, std::string *why) {
+    path_ = path;
+    // Without blocking: the open of a FIFO to write would wait for a reader.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd_ < 0 && errno == ENOENT) {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      made_ = fd_ >= 0;
+    }
+    struct stat st;
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      *why = "not a regular file to write";
+      return false;
+    }
+    if (fd_ < 0) *why = "cannot write";
+    return fd_ >= 0;
+  }
+  // Replaces the file's bytes with these; false on a write error.
+  bool write(const std::vector<uint8_t> &bytes) {
+    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) return false;
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += size_t(n);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    written_ = close(fd) == 0;
+    return written_;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool made_ = false, written_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options o;
+  if (!parse(argc, argv, &o)) {
     fputs("usage: trainer --data DIR|FILE... --out FILE [--hidden H (32..1024, a multiple of 32)]\n"
-          "       [--buckets N (1..8)] [--epochs E] [--quantised-epochs Q] [--batch B] [--lr R]\n"
-          "       [--score-weight W (0..1)] [--validation F (0..1)] [--threads T] [--seed S]\n"
+          "       [--buckets N (1..8)] [--epochs E (at least 1)] [--quantised-epochs Q]\n"
+          "       [--batch B (at least 1)] [--lr R (above 0, at most 1)] [--score-weight W (0..1)]\n"
+          "       [--validation F (0, below 1)] [--threads T (1..1024)] [--seed S]\n"
           "       [--max-positions P] [--fit-scale 0|1]\n",
           stderr);
+    return 2;
+  }
+  const TrainSettings &s = o.s;
+  Output output;
+  std::string why;
+  if (!output.open(o.out, &why)) {
+    fprintf(stderr, "trainer: %s \"%s\"\n", why.c_str(), o.out.c_str());
     return 2;
   }
   init_tables();
@@ -116,25 +191,25 @@ int main(int argc, char **argv) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   std::vector<DataRecord> train, val;
-  for (const std::string &f : data_files(inputs)) {
+  for (const std::string &f : data_files(o.inputs)) {
     std::vector<DataRecord> r;
     std::string error;
     if (!read_data_file(f, &r, &error)) {
       fprintf(stderr, "trainer: %s\n", error.c_str());
-      return 1;
+      return 2;
     }
-    const size_t cut = r.size() - size_t(std::llround(double(r.size()) * validation));
+    const size_t cut = r.size() - size_t(std::llround(double(r.size()) * o.validation));
     train.insert(train.end(), r.begin(), r.begin() + long(cut));
     val.insert(val.end(), r.begin() + long(cut), r.end());
   }
-  if (max_positions && train.size() > max_positions) {
+  if (o.max_positions && train.size() > o.max_positions) {
     std::mt19937_64 rng(s.seed);
     std::shuffle(train.begin(), train.end(), rng);
-    train.resize(max_positions);
+    train.resize(o.max_positions);
   }
   if (train.empty() || val.empty()) {
     fprintf(stderr, "trainer: no training or no validation positions\n");
-    return 1;
+    return 2;
   }
   const double k = fit_sigmoid_scale(train);
   printf("positions: %zu training, %zu validation; sigmoid scale K = %.1f; read in %.0f s\n",
@@ -143,8 +218,11 @@ int main(int argc, char **argv) {
 
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
-  train_model(&m, train, val, k, s, nullptr);
-  if (fit_scale) {
+  if (!std::isfinite(train_model(&m, train, val, k, s, nullptr))) {
+    fprintf(stderr, "trainer: the training diverged (its loss is no number), nothing written\n");
+    return 1;
+  }
+  if (o.fit_scale) {
     m.round_copies();
     m.scale = fit_output_scale(m, val);
     printf("output scale fitted to the search's scores: SCALE = %d (trained as %d)\n", m.scale,
@@ -156,18 +234,16 @@ int main(int argc, char **argv) {
     fprintf(stderr, "trainer: the network breaks a bound of the file: %s\n", error.c_str());
     return 1;
   }
-  FILE *f = fopen(out.c_str(), "wb");
-  if (!f || fwrite(file.data(), 1, file.size(), f) != file.size() || fclose(f) != 0) {
-    fprintf(stderr, "trainer: cannot write \"%s\"\n", out.c_str());
+  if (!output.write(file)) {
+    fprintf(stderr, "trainer: cannot write \"%s\"\n", o.out.c_str());
     return 1;
   }
   const uint32_t sum = uint32_t(file[file.size() - 4]) | uint32_t(file[file.size() - 3]) << 8 |
                        uint32_t(file[file.size() - 2]) << 16 | uint32_t(file[file.size() - 1]) << 24;
-  printf("wrote %s: %zu bytes, checksum %08x\n", out.c_str(), file.size(), sum);
+  printf("wrote %s: %zu bytes, checksum %08x\n", o.out.c_str(), file.size(), sum);
   // The file as the engine loads and evaluates it, against the model as
   // trained (through the rounding in its last epochs) and against its float
   // weights without the rounding.
-  std::string why;
   const std::unique_ptr<NnueNet> net = nnue_parse(file.data(), file.size(), &why);
   std::vector<int> engine(val.size());
   for (size_t i = 0; i < val.size(); i++) engine[i] = engine_evaluate(*net, val[i]);
@@ -188,6 +264,7 @@ int main(int argc, char **argv) {
            rounded ? " (rounded weights)" : " (float weights)", val.size(), 100 * share, largest);
     if (rounded == (s.quantised_epochs > 0)) ok = share >= 0.99;
   }
+  if (!ok) fprintf(stderr, "trainer: the engine's evaluation of the file is not the model's\n");
   printf("%.0f s in all\n", elapsed());
   return ok ? 0 : 1;
 }
