@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/io.h"
+#include "core/regular_file.h"
 #include "frontend/mode_hash.h"
 #include "frontend/epd.h"
 #include "movegen/movegen.h"
@@ -131,7 +132,11 @@ int position_length(const std::string &line, const EpdOperation &op) {
 }  // namespace
 
 void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
-  FILE *f = std::fopen(path, "r");
+  // A FIFO or a device could block or never end, a folder reads as no
+  // positions at all: only a regular file is a test file.
+  FileFault fault;
+  FILE *f = fopen_regular_file(path, &fault);
+  if (fault == FileFault::NotRegular) my_fatal("run_epd(): not a regular file \"%s\"\n", path);
   if (!f) my_fatal("Could not open EPD file %s\n", path);
   bench_alloc_hash("run_epd", hash_bytes);
   Control.verbose = false;

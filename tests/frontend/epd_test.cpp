@@ -1,6 +1,9 @@
 // The EPD runner and the command line that starts it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <regex>
 #include <string>
@@ -268,8 +271,16 @@ struct FatalCase {
 };
 
 TEST(EpdRunner, FileErrorsEndWithStatusOne) {
+  // A FIFO without a writer would block the runner for good, a folder would
+  // read as no positions: both are refused at once.
+  const std::string fifo = testing::TempDir() + "/epd-fifo-" + std::to_string(getpid()) + ".epd";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = QF_FIXTURES;
   const FatalCase cases[] = {
       {"/nonexistent/x.epd", "Could not open EPD file /nonexistent/x.epd\n"},
+      {folder, "run_epd(): not a regular file \"" + folder + "\"\n"},
+      {fifo, "run_epd(): not a regular file \"" + fifo + "\"\n"},
       {fixture("epd_missing_bm.epd"), "missing \"bm\" line 2\n"},
       {fixture("epd_missing_semicolon.epd"), "missing \";\" line 1\n"},
       {fixture("epd_bad_position.epd"), "bad position line 2\n"},
@@ -281,6 +292,7 @@ TEST(EpdRunner, FileErrorsEndWithStatusOne) {
     EXPECT_EQ(e.error_text(), c.error) << c.path;
     for (const std::string &l : lines) EXPECT_NE(l.rfind("result", 0), 0u) << c.path;
   }
+  unlink(fifo.c_str());
 }
 
 }  // namespace
