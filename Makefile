@@ -20,8 +20,9 @@ WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Looked up when CMake is run, after the packages step may have installed ninja.
 GENERATOR = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
-# What the build and the tests need; ninja and Google Benchmark are optional.
-PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev
+# What the build and the tests need; ninja, Google Benchmark and Dask (the
+# cluster tests) are optional.
+PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev ?python3-distributed
 
 .PHONY: all run test asan-test tsan-test web serve clean packages
 # A bare `make` builds the engine, whichever target comes first below.

@@ -3,8 +3,9 @@
 # with one apt-get update; otherwise it names them in one line on standard
 # error and fails. A package written ?PKG is optional: installed with the
 # others as root, never a failure otherwise. A tool counts as installed when
-# its command is on the PATH (a cmake built from source, say), and a machine
-# without dpkg is left to the build to judge.
+# its command is on the PATH (a cmake built from source, say), a python3-X
+# package when X imports, and a machine without dpkg is left to the build to
+# judge.
 need_packages() {
   command -v dpkg >/dev/null 2>&1 || return 0
   missing=""
@@ -15,6 +16,11 @@ need_packages() {
       \?*) optional=true; pkg=${pkg#\?} ;;
     esac
     dpkg -s "$pkg" >/dev/null 2>&1 && continue
+    # A Python package counts when its module imports in the Python the
+    # tools run with (Debian's, or PYTHON).
+    case $pkg in
+      python3-*) "${PYTHON:-/usr/bin/python3}" -c "import ${pkg#python3-}" >/dev/null 2>&1 && continue ;;
+    esac
     case $pkg in
       ninja-build) tool=ninja ;;
       nodejs) tool=node ;;

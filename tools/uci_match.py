@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Plays games between two UCI engines with python-chess as the referee and
 records, for every move, the score the mover reported, the move number and
 the material left, so that the games can serve both as a strength match and
@@ -33,6 +33,7 @@ to standard error every --progress seconds; the totals and the Elo with its
 95 % margin (trinomial) are printed at the end for engine1.
 """
 import argparse
+import itertools
 import json
 import math
 import os
@@ -229,33 +230,74 @@ class Progress:
             sys.stderr.write('\n')
 
 
-def run_threads(spec, todo, jobs, results, stop):
-    """Plays the pairs of todo (a list of (pair, start)) on `jobs` threads;
-    each finished pair goes to results as (pair, games), a failure as
-    (None, message), and (None, None) marks a thread's end."""
-    lock = threading.Lock()
-    host = socket.gethostname()
+class ThreadRunner:
+    """Plays pairs on `jobs` threads of this process, each with its own two
+    engines (no Dask needed): the runner of --threads."""
 
-    def worker(k):
+    def __init__(self, spec, jobs):
+        self.jobs = jobs
+        self.todo, self.done = queue.Queue(), queue.Queue()
+        self.stop = threading.Event()
+        host = socket.gethostname()
+        self.threads = [threading.Thread(target=self.work, args=(spec, '%s/%d' % (host, k)), daemon=True)
+                        for k in range(jobs)]
+        for t in self.threads:
+            t.start()
+
+    def work(self, spec, name):
         try:
-            while not stop.is_set():
-                with lock:
-                    if not todo:
-                        break
-                    pair, start = todo.pop(0)
-                games = match_play.play_pair(spec, pair, start, '%s/%d' % (host, k), stop)
+            while True:
+                item = self.todo.get()
+                if item is None or self.stop.is_set():
+                    return
+                pair, start = item
+                try:
+                    games = match_play.play_pair(spec, pair, start, name, self.stop)
+                except Exception as exc:  # an engine that cannot start or play
+                    self.done.put((pair, None, '%s: %s' % (type(exc).__name__, exc)))
+                    return
                 if games is not None:
-                    results.put((pair, games))
-        except Exception as exc:  # an engine that cannot start or play: the match stops
-            results.put((None, '%s: %s' % (type(exc).__name__, exc)))
+                    self.done.put((pair, games, None))
         finally:
             match_play.close_players()
-            results.put((None, None))
 
-    threads = [threading.Thread(target=worker, args=(k,), daemon=True) for k in range(jobs)]
-    for t in threads:
-        t.start()
-    return threads
+    def capacity(self):
+        return self.jobs
+
+    def submit(self, pair, start):
+        self.todo.put((pair, start))
+
+    def poll(self, timeout):
+        out = []
+        try:
+            out.append(self.done.get(timeout=timeout))
+            while True:
+                out.append(self.done.get_nowait())
+        except queue.Empty:
+            return out
+
+    def close(self):
+        self.stop.set()
+        for _ in self.threads:
+            self.todo.put(None)
+        for t in self.threads:
+            t.join()
+
+
+def make_runner(args, spec):
+    """The cluster runner (a scheduler's, or a local cluster of --jobs
+    workers), or with --threads or without Dask the thread runner."""
+    if not args.threads:
+        try:
+            import match_cluster
+        except ImportError as exc:
+            if args.scheduler:
+                refuse('--scheduler needs Dask (python3-distributed, for /usr/bin/python3): %s' % exc)
+            print('uci_match(): no Dask here (%s): the pairs are played on %d threads' % (exc, args.jobs),
+                  file=sys.stderr)
+        else:
+            return match_cluster.ClusterRunner(spec, args.scheduler, args.jobs)
+    return ThreadRunner(spec, args.jobs)
 
 
 def parse_args(argv):
@@ -279,6 +321,8 @@ def parse_args(argv):
     ap.add_argument('--alpha', type=float, default=0.05)
     ap.add_argument('--beta', type=float, default=0.05)
     ap.add_argument('--progress', type=float, default=5.0, help='seconds between progress lines')
+    ap.add_argument('--scheduler', help='address of a running Dask scheduler')
+    ap.add_argument('--threads', action='store_true', help='threads of this process, no Dask')
     ap.add_argument('--out')
     args = ap.parse_args(argv)
     try:
@@ -319,65 +363,72 @@ def main(argv=None):
     pairs = (args.games + per_pair - 1) // per_pair
     played = read_played(args.out)
     tally = Tally()
-    todo = []
+    # The openings are made as the pairs are sent, after those already played.
     source = openings(args)
-    for pair in range(pairs):
+    last = min(max(played) + 1 if played else 0, pairs)
+    head = []
+    for pair in range(last):
         start = next(source)
         games = played.get(pair)
         if games is None or len(games) != per_pair:
-            todo.append((pair, start))
+            head.append((pair, start))
             continue
         if (games[0]['opening'], games[0].get('fen')) != (start['opening'], start['fen']):
             refuse('pair %d of "%s" was played from another opening: not the same '
                    '--seed, --plies or --book' % (pair, args.out))
         tally.add(games, False)
+    todo = itertools.chain(head, ((pair, next(source)) for pair in range(last, pairs)))
     # Pairs written whole stay; a pair cut short by a stop is played again.
     kept = [g for pair in sorted(played) if len(played[pair]) == per_pair for g in played[pair]]
     out = pgn = None
+    event = 'uci_match %s' % args.tc
     if args.out:
         out = open(args.out, 'w')
         for g in kept:
             out.write(json.dumps(g) + '\n')
         out.flush()
         pgn = open(os.path.splitext(args.out)[0] + '.pgn', 'w')
-        event = 'uci_match %s' % args.tc
         for g in kept:
             pgn.write(match_play.pgn_of(g, event))
         pgn.flush()
     progress = Progress(args.progress)
     verdict = args.test.verdict(tally.table) if args.test and tally.table != [0] * 5 else None
-    stop = threading.Event()
-    results = queue.Queue()
-    running = 0
-    if verdict is None and todo:
-        running = len(run_threads(spec, todo, min(args.jobs, len(todo)), results, stop))
+    waiting = None
+    runner = None
+    inflight = 0
     error = None
-    while running:
-        try:
-            pair, games = results.get(timeout=0.5)
-        except queue.Empty:
+    try:
+        while verdict is None and error is None:
+            if runner is None:
+                waiting = next(todo, None)
+                if waiting is None:
+                    break
+                runner = make_runner(args, spec)
+            while waiting is not None and inflight < runner.capacity():
+                runner.submit(*waiting)
+                inflight += 1
+                waiting = next(todo, None)
+            if inflight == 0:
+                break
+            for pair, games, failure in runner.poll(0.5):
+                inflight -= 1
+                if failure:
+                    error = error or failure
+                    continue
+                tally.add(games, True)
+                if out:
+                    out.write(''.join(json.dumps(g) + '\n' for g in games))
+                    out.flush()
+                    pgn.write(''.join(match_play.pgn_of(g, event) for g in games))
+                    pgn.flush()
+                if args.test:
+                    verdict = args.test.verdict(tally.table)
+                    if verdict:
+                        break
             progress.show(tally.line(args.test))
-            continue
-        if pair is None:
-            if games is None:
-                running -= 1
-            elif error is None:
-                error = games
-                stop.set()
-            continue
-        if stop.is_set():
-            continue
-        tally.add(games, True)
-        if out:
-            out.write(''.join(json.dumps(g) + '\n' for g in games))
-            out.flush()
-            pgn.write(''.join(match_play.pgn_of(g, 'uci_match %s' % args.tc) for g in games))
-            pgn.flush()
-        if args.test:
-            verdict = args.test.verdict(tally.table)
-            if verdict:
-                stop.set()
-        progress.show(tally.line(args.test))
+    finally:
+        if runner is not None:
+            runner.close()
     progress.show(tally.line(args.test), force=True)
     progress.close()
     w, d, l = tally.wdl

@@ -72,6 +72,10 @@ expect "a tool on the PATH counts" 1 \
   "missing Debian packages: libgtest-dev (as root: apt-get install libgtest-dev)" ""
 rm "$fake/cmake"
 
+run 1000 "" python3-json python3-no_such_module_here
+expect "a Python module that imports counts" 1 \
+  "missing Debian packages: python3-no_such_module_here (as root: apt-get install python3-no_such_module_here)" ""
+
 # The README's two commands on a bare machine: they stop before CMake with the
 # one line (not root), or ask apt-get (root; the fake fails, so make stops).
 if [ -n "$make_path" ]; then

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""uci_match.py on Dask clusters, with the engine at a few hundred nodes a
+move: a local cluster of two workers plays a short match; then a scheduler
+and two workers started here as processes of their own on 127.0.0.1, each in
+an empty folder, play an SPRT of full strength against UCI_Elo 400 that must
+accept H1, with the engine file that the client was given deleted as soon as
+the client is under way (only the engine the tasks carry can play); and a
+worker killed in the middle of a match loses no pair and counts none twice.
+Every process started here is stopped at the end. Skipped without Dask or
+python-chess.
+
+  cluster_test.py ENGINE
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+CLIENTS = os.path.join(ROOT, '..', 'shared', 'clients')
+MATCH = os.path.join(ROOT, 'tools', 'uci_match.py')
+ENGINE = None
+
+try:
+    import distributed  # noqa: F401
+    DASK = True
+except ImportError:
+    DASK = False
+
+
+def records(path):
+    with open(path) as f:
+        return [json.loads(line) for line in f]
+
+
+def start(args, cwd, log):
+    """A process in a session of its own, so that its children (the workers'
+    engines) are stopped with it."""
+    return subprocess.Popen(args, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+
+
+def stop(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise AssertionError('gave up waiting for ' + what)
+        time.sleep(0.2)
+
+
+def match_args(engine, *extra):
+    return [sys.executable, MATCH, '--engine1', engine, '--engine2', engine, '--nodes1', '300',
+            '--nodes2', '300', '--tc', '60+1', '--max-plies', '60', '--progress', '0.5'] + list(extra)
+
+
+@unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
+@unittest.skipUnless(os.path.isdir(os.path.join(CLIENTS, 'chess')), 'no python-chess in ../shared/clients')
+class LocalCluster(unittest.TestCase):
+    def test_two_workers_play_a_short_match(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, 'games.jsonl')
+            run = subprocess.run(match_args(ENGINE, '--games', '6', '--jobs', '2', '--out', out),
+                                 capture_output=True, text=True, timeout=600)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn('final: 6 games', run.stdout)
+            games = records(out)
+            self.assertEqual(sorted(g['pair'] for g in games), [0, 0, 1, 1, 2, 2])
+            self.assertTrue(all(g['worker'].startswith('tcp://127.0.0.1:') for g in games))
+
+
+@unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
+@unittest.skipUnless(os.path.isdir(os.path.join(CLIENTS, 'chess')), 'no python-chess in ../shared/clients')
+class SeparateProcesses(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.procs = []
+        cls.addClassCleanup(cls.tmp.cleanup)
+        cls.addClassCleanup(lambda: [stop(p) for p in cls.procs])
+        folder = {}
+        for name in ('scheduler', 'worker0', 'worker1', 'client'):
+            folder[name] = os.path.join(cls.tmp.name, name)
+            os.mkdir(folder[name])
+        cls.folder = folder
+        cls.log = open(os.path.join(cls.tmp.name, 'cluster.log'), 'w')
+        cls.addClassCleanup(cls.log.close)
+        address_file = os.path.join(folder['scheduler'], 'scheduler.json')
+        cls.procs.append(start([sys.executable, '-m', 'distributed.cli.dask_scheduler',
+                                '--host', '127.0.0.1', '--port', '0', '--no-dashboard',
+                                '--scheduler-file', address_file], folder['scheduler'], cls.log))
+        wait_for(lambda: os.path.exists(address_file) and os.path.getsize(address_file) > 0, 120,
+                 'the scheduler')
+        time.sleep(0.5)
+        with open(address_file) as f:
+            cls.address = json.load(f)['address']
+        cls.workers = []
+        for name in ('worker0', 'worker1'):
+            w = start([sys.executable, '-m', 'distributed.cli.dask_worker', cls.address,
+                       '--nthreads', '1', '--no-nanny', '--no-dashboard', '--name', name,
+                       '--local-directory', folder[name]], folder[name], cls.log)
+            cls.procs.append(w)
+            cls.workers.append(w)
+
+    def client_engine(self):
+        # A copy of the engine only the client knows of, deleted below.
+        path = os.path.join(self.folder['client'], 'qf-under-test')
+        shutil.copy(ENGINE, path)
+        return path
+
+    def test_1_sprt_with_the_shipped_engine_accepts_h1(self):
+        engine = self.client_engine()
+        out = os.path.join(self.folder['client'], 'sprt.jsonl')
+        args = match_args(engine, '--option2', 'UCI_LimitStrength=true', '--option2', 'UCI_Elo=400',
+                          '--sprt', '0,200', '--games', '60', '--scheduler', self.address, '--out', out)
+        client = subprocess.Popen(args, cwd=self.folder['client'], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True, start_new_session=True)
+        self.procs.append(client)
+        # The first progress line comes once the client has packed what it ships.
+        line = client.stderr.readline()
+        while line and ' games ' not in line:
+            line = client.stderr.readline()
+        os.remove(engine)
+        stdout, stderr = client.communicate(timeout=600)
+        self.assertEqual(client.returncode, 0, stderr)
+        self.assertIn('H1 accepted', stdout)
+        games = records(out)
+        self.assertLessEqual(len(games), 60)
+        self.assertTrue({g['worker'] for g in games} <= set(self.worker_addresses()))
+
+    def test_2_a_killed_worker_loses_no_pair(self):
+        engine = self.client_engine()
+        out = os.path.join(self.folder['client'], 'kill.jsonl')
+        client = start(match_args(engine, '--games', '16', '--scheduler', self.address, '--out', out),
+                       self.folder['client'], subprocess.DEVNULL)
+        self.procs.append(client)
+        wait_for(lambda: os.path.exists(out) and len(records(out)) >= 2, 300, 'the first pair')
+        stop(self.workers[0])
+        self.assertEqual(client.wait(timeout=600), 0)
+        games = records(out)
+        self.assertEqual(sorted(g['pair'] for g in games), sorted(list(range(8)) * 2))
+        for pair in range(8):
+            self.assertEqual(sorted(g['e1_white'] for g in games if g['pair'] == pair), [False, True])
+
+    def worker_addresses(self):
+        with distributed.Client(self.address, timeout=60) as c:
+            return list(c.scheduler_info()['workers'])
+
+
+if __name__ == '__main__':
+    ENGINE = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
