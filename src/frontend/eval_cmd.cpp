@@ -9,6 +9,11 @@
 #include "frontend/uci.h"
 
 void cmd_eval() {
+  // After a refused FEN, B is not the interface's board: nothing to report.
+  if (PositionRefused) {
+    my_send("eval(): no position, the last \"position\" was refused\n");
+    return;
+  }
   print_board(&B);
   char fen[82];
   write_fen(&B, fen);

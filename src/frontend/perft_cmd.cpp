@@ -35,6 +35,11 @@ void cmd_perft(const char *args) {
     my_send("perft(): depth too large for the game stack \"%s\"\n", token.c_str());
     return;
   }
+  // After a refused FEN, B is not the interface's board: nothing to count.
+  if (PositionRefused) {
+    my_send("perft(): no position, the last \"position\" was refused\n");
+    return;
+  }
   std::clock_t start = std::clock();
   uint64_t total = perft(&B, depth, 0);
   std::clock_t stop = std::clock();

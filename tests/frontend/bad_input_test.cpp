@@ -1,8 +1,9 @@
 // Hostile input seen from outside, as an interface would send it. For every
 // line of the corpus the engine answers with messages in its own style (or
 // nothing), stays alive, answers "isready", holds the position it should
-// (the new one, or the old one untouched), plays a legal move in it, and
-// then plays a legal move from a fresh "position" as usual.
+// (the new one, the old one untouched, or none after a refused FEN), plays
+// a legal move in it, and then plays a legal move from a fresh "position"
+// as usual.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +57,8 @@ struct Row {
 std::string bad_fen(const std::string &fen) { return "position(): illegal FEN \"" + fen + "\""; }
 std::string bad_move(const std::string &m) { return "position(): illegal move \"" + m + "\""; }
 const char *RefusedGo = "go(): no position to search, the last \"position\" was refused";
+const char *RefusedEval = "eval(): no position, the last \"position\" was refused";
+const char *RefusedPerft = "perft(): no position, the last \"position\" was refused";
 std::string unknown(const std::string &w) { return "loop_step(): unknown command \"" + w + "\""; }
 
 // The row's input, "isready", then a check of the position with "eval" and a
@@ -92,18 +95,21 @@ std::string unknown(const std::string &w) { return "loop_step(): unknown command
     return ::testing::AssertionFailure() << "missing " << row.replies[next].describe() << "\n"
                                          << e.recent();
 
-  std::string fen_line;
-  std::vector<std::string> eval_out;
-  if (!e.send("eval") || !(r = e.read_until(prefix("fen: "), &eval_out))) return r;
-  if (eval_out.back() != "fen: " + row.fen)
-    return ::testing::AssertionFailure() << "holds \"" << eval_out.back() << "\", expected \"fen: "
-                                         << row.fen << "\"";
-  if (!e.send("isready") || !(r = e.read_until("readyok"))) return r;
-
-  // After a refused FEN the interface's board is not the engine's: "go" has
-  // no move for it until the next valid "position".
+  // After a refused FEN the interface's board is not the engine's: "eval"
+  // shows none and "go" has no move for it until the next valid "position".
   bool refused = false;
   for (const Expect &x : row.replies) refused = refused || x.text.rfind("position(): illegal FEN ", 0) == 0;
+  std::vector<std::string> eval_out;
+  if (refused) {
+    if (!e.send("eval") || !(r = e.expect_line(RefusedEval))) return r;
+  } else {
+    if (!e.send("eval") || !(r = e.read_until(prefix("fen: "), &eval_out))) return r;
+    if (eval_out.back() != "fen: " + row.fen)
+      return ::testing::AssertionFailure() << "holds \"" << eval_out.back() << "\", expected \"fen: "
+                                           << row.fen << "\"";
+  }
+  if (!e.send("isready") || !(r = e.read_until("readyok"))) return r;
+
   for (const auto &[setup, fen] : {std::pair<std::string, std::string>{"", row.fen},
                                    std::pair<std::string, std::string>{ResetLine, Kept}}) {
     if (!setup.empty() && !e.send(setup))
@@ -279,6 +285,25 @@ TEST_F(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_EQ(e.error_text(), "");
+}
+
+// After a refused FEN no command answers for the position held before it,
+// until a valid "position" (an illegal move in one is no refusal) sets one
+// up again; a bad depth is still named as such.
+TEST_F(BadInput, NoPositionAfterARefusedFenUntilAValidOne) {
+  const std::string bad = "4k3/8/8/8/8/8/4R3/4K3 w - -";  // the side not to move is in check
+  const std::string good = "4k3/8/8/8/8/8/8/4K2R w K -";
+  ASSERT_TRUE(qf_test::run_exchanges(e, {
+      {{"setoption name Verbose value false", ResetLine, "position fen " + bad}, {bad_fen(bad)}},
+      {{"eval"}, {RefusedEval}},
+      {{"perft 1"}, {RefusedPerft}},
+      {{"perft x"}, {"perft(): bad depth \"x\""}},
+      {{"go depth 3"}, {RefusedGo, "bestmove 0000"}},
+      {{"position fen " + good + " moves e1e3"}, {bad_move("e1e3")}},
+      {{"eval"}, {"fen: " + good, prefix("=> eval: ")}, qf_test::Skip},
+      {{"perft 1"}, {"perft(1) = 15"}, qf_test::Skip},
+      {{"go depth 3"}, {prefix("bestmove ")}, qf_test::Skip},
+  }));
 }
 
 // The end of input cuts a line short, or arrives while a search runs: the
