@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/control.h"
 #include "search/id.h"
+#include "search/node.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
@@ -43,6 +44,9 @@ class ThreadsTest : public search_test::QuietSearchTest {
   static inline Board b;
 };
 
+// Whether the helpers get a processor before the main worker reaches the
+// limit is the scheduler's choice (on two busy cores they may get none):
+// the search is held to the total, whoever searched it.
 TEST_F(ThreadsTest, NodeLimitCountsEveryWorker) {
   set_threads(3);
   ASSERT_EQ(thread_count(), 3);
@@ -50,13 +54,41 @@ TEST_F(ThreadsTest, NodeLimitCountsEveryWorker) {
   BoardSnapshot before = take_snapshot(&b);
   move best;
   run(300000, 0, &best);
-  uint64_t total = searched_nodes(main_worker());
-  EXPECT_GE(total, 300000u);
-  EXPECT_LE(total, 300000u + 3 * 1024);
-  // The main worker alone stopped short of the limit: the helpers searched.
-  EXPECT_LT(main_worker()->nodes, 300000u);
+  const int64_t total = int64_t(searched_nodes(main_worker()));
+  const int64_t own = int64_t(main_worker()->nodes);
+  const int64_t helpers = total - own;  // what the helpers searched, maybe nothing
+  // Each worker checks the total at each 1024th node of its own, so the
+  // total passes the limit by less than a check per worker; the main worker
+  // stops short of that by every node the helpers searched.
+  EXPECT_GE(total, 300000);
+  EXPECT_GE(helpers, 0);
+  EXPECT_LE(own, 300000 + 3 * 1024 - helpers) << helpers << " nodes of the helpers";
   EXPECT_TRUE(legal(&b, best));
   EXPECT_TRUE(board_restored(&b, before));
+}
+
+// The checks themselves, checkpoint by checkpoint in a chosen order (m: the
+// main worker's, h: a helper's), with a limit of four: whichever worker
+// passes the fourth stops the search, counting the other's nodes, and no
+// thread has to be scheduled for it.
+TEST_F(ThreadsTest, EachCheckpointCountsTheOtherWorkersNodes) {
+  SearchWorker *main = main_worker();
+  static SearchWorker *const helper = new SearchWorker();
+  helper->id = 1;
+  for (const char *order : {"hhhm", "mmmh", "hmhm", "mmmm"}) {
+    SCOPED_TRACE(order);
+    SearchRequest request;
+    request.nodes = 4 * 1024;
+    main->request = helper->request = request;
+    start_search_control(TimeBudget{});
+    Control.main_has_move.store(true, std::memory_order_relaxed);
+    for (const char *p = order; *p; p++) {
+      EXPECT_FALSE(search_stopped()) << "before checkpoint " << p - order + 1;
+      node_checkpoint(*p == 'm' ? main : helper);
+    }
+    EXPECT_TRUE(search_stopped());
+    EXPECT_EQ(published_nodes(), 4u * 1024);
+  }
 }
 
 TEST_F(ThreadsTest, DepthLimitEndsEveryWorker) {
