@@ -13,9 +13,9 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 # The tests that search, with one thread and with several, in process and
-# through the engine (the network's too); the memory-size tests of the hash table do not fit the
-# sanitizer's own use of memory.
-TSAN_TESTS ?= ^(Threads|ThreadsTest|SearchTest|NodeTest|Analysis|Answer|DuringSearch|GoProcess|GoInProcess|TablebaseThreads|TablebaseSearch|Nnue)\.
+# through the engine (the network's too), and the trainer's on its thread pool; the memory-size
+# tests of the hash table do not fit the sanitizer's own use of memory.
+TSAN_TESTS ?= ^(Threads|ThreadsTest|SearchTest|NodeTest|Analysis|Answer|DuringSearch|GoProcess|GoInProcess|TablebaseThreads|TablebaseSearch|Nnue|Trainer)\.
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Looked up when CMake is run, after the packages step may have installed ninja.

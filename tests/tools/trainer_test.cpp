@@ -2,8 +2,14 @@
 // writes loads in the engine and gives the trained model's values within 3 cp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "datagen/game.h"
@@ -45,12 +51,15 @@ TEST(Trainer, TinyDataSetLowersItsLoss) {
   s.verbose = false;
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
-  const double before = model_loss(m, data, k, s.score_weight, 1);
+  ThreadPool one(1), three(3);
+  const double before = model_loss(m, data, k, s.score_weight, one);
   std::vector<double> val_loss;
-  train_model(&m, data, data, k, s, &val_loss);
+  TrainData train(data);
+  std::string error;
+  train_model(&m, &train, data, k, s, &val_loss, &error);
   ASSERT_EQ(val_loss.size(), size_t(s.epochs));
   EXPECT_LT(val_loss.back(), 0.5 * before);
-  EXPECT_NEAR(val_loss.back(), model_loss(m, data, k, s.score_weight, 3), 1e-9);
+  EXPECT_NEAR(val_loss.back(), model_loss(m, data, k, s.score_weight, three), 1e-9);
 }
 
 TEST(Trainer, FileGivesTheModelsValues) {
@@ -65,8 +74,9 @@ TEST(Trainer, FileGivesTheModelsValues) {
   s.verbose = false;
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
-  train_model(&m, data, data, fit_sigmoid_scale(data), s, nullptr);
+  TrainData train(data);
   std::string error;
+  train_model(&m, &train, data, fit_sigmoid_scale(data), s, nullptr, &error);
   const std::vector<uint8_t> file = network_file(m, &error);
   ASSERT_FALSE(file.empty()) << error;
   EXPECT_EQ(file.size(), size_t(36 + 2 * 768 * 64 + 2 * 64 + 4 * 8 * 64 + 4 * 8 + 4));
@@ -79,6 +89,119 @@ TEST(Trainer, FileGivesTheModelsValues) {
   for (const DataRecord &r : data)
     within += std::fabs(engine_evaluate(*net, r) - m.evaluate(record_inputs(r, s.buckets))) <= 3;
   EXPECT_GE(within, int(0.99 * double(data.size())));
+}
+
+std::string bytes_of(const DataRecord &r) { return std::string(reinterpret_cast<const char *>(&r), sizeof r); }
+
+// The tiny data set split over two files, and the plan of a run on them.
+DataPlan plan_of_files(double validation, uint64_t max_positions, uint64_t chunk) {
+  const std::vector<DataRecord> &data = tiny_data();
+  std::vector<std::string> files;
+  for (int f = 0; f < 2; f++) {
+    files.push_back(testing::TempDir() + "/train-data-" + std::to_string(getpid()) + "-" + std::to_string(f));
+    FILE *out = fopen(files.back().c_str(), "wb");
+    const size_t half = data.size() / 2;
+    EXPECT_TRUE(out && write_records(out, std::vector<DataRecord>(data.begin() + long(f * half),
+                                                                  data.begin() + long((f + 1) * half))));
+    fclose(out);
+  }
+  DataPlan plan;
+  std::string error;
+  EXPECT_TRUE(plan_data(files, validation, max_positions, 1, &plan, &error, chunk)) << error;
+  return plan;
+}
+
+// Streamed from the files a few chunks at a time, every epoch still hands
+// out each training position once, in full batches but for the last, and
+// in another order each time; the plan keeps each file's last share for
+// validation and takes every training position for the sigmoid's fit.
+TEST(TrainData, StreamedEpochsHandOutEveryPositionOnce) {
+  const DataPlan plan = plan_of_files(0.1, 0, 50);
+  const size_t half = tiny_data().size() / 2, cut = half - size_t(std::llround(0.1 * double(half)));
+  ASSERT_EQ(plan.train_positions, 2 * cut);
+  ASSERT_EQ(plan.validation.size(), 2 * (half - cut));
+  EXPECT_EQ(bytes_of(plan.validation[0]), bytes_of(tiny_data()[cut]));
+  ASSERT_EQ(plan.k_sample.size(), plan.train_positions);  // fewer than 200,000: all of them
+  std::multiset<std::string> training;
+  for (const DataRecord &r : plan.k_sample) training.insert(bytes_of(r));
+  TrainData train(plan, 120);
+  ASSERT_FALSE(train.held());
+  std::mt19937_64 rng(7);
+  std::vector<std::string> first_order;
+  for (int epoch = 0; epoch < 2; epoch++) {
+    std::string error;
+    ASSERT_TRUE(train.start_epoch(&rng, &error)) << error;
+    std::multiset<std::string> seen;
+    std::vector<std::string> order;
+    const DataRecord *batch;
+    size_t n, batches = 0;
+    while (train.next_batch(32, &rng, &batch, &n, &error) && n > 0) {
+      batches++;
+      if (seen.size() + n < plan.train_positions) {
+        EXPECT_EQ(n, 32u);
+      }
+      for (size_t i = 0; i < n; i++) seen.insert(bytes_of(batch[i])), order.push_back(bytes_of(batch[i]));
+    }
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(batches, (plan.train_positions + 31) / 32);
+    EXPECT_TRUE(seen == training) << "epoch " << epoch;
+    if (epoch == 0) {
+      first_order = order;
+    } else {
+      EXPECT_NE(order, first_order);
+    }
+  }
+}
+
+TEST(TrainData, MaxPositionsTakesWholeChunksCuttingTheLast) {
+  const DataPlan all = plan_of_files(0.1, 0, 50), plan = plan_of_files(0.1, 130, 50);
+  EXPECT_EQ(plan.train_positions, 130u);
+  EXPECT_EQ(plan.k_sample.size(), 130u);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < plan.chunks.size(); i++) {
+    const TrainChunk &c = plan.chunks[i];
+    auto whole = std::find_if(all.chunks.begin(), all.chunks.end(),
+                              [&](const TrainChunk &a) { return a.file == c.file && a.first == c.first; });
+    ASSERT_NE(whole, all.chunks.end());
+    if (i + 1 < plan.chunks.size()) {
+      EXPECT_EQ(c.count, whole->count);
+    }
+    EXPECT_LE(c.count, whole->count);
+    sum += c.count;
+  }
+  EXPECT_EQ(sum, 130u);
+}
+
+// Read from files and held, the data trains exactly as the same records in
+// memory; streamed a few chunks at a time it trains as well.
+TEST(Trainer, FilesTrainAsRecordsInMemoryAndStreamedAlike) {
+  const DataPlan plan = plan_of_files(0, 0, 50);
+  const std::vector<DataRecord> &data = plan.k_sample;  // the training set in its order
+  TrainSettings s;
+  s.hidden = 32;
+  s.buckets = 2;
+  s.epochs = 30;
+  s.quantised_epochs = 0;
+  s.batch = 64;
+  s.threads = 2;
+  s.verbose = false;
+  const double k = fit_sigmoid_scale(data);
+  auto trained = [&](TrainData *train) {
+    TrainModel m;
+    m.init(s.hidden, s.buckets, s.seed);
+    std::string error;
+    EXPECT_TRUE(std::isfinite(train_model(&m, train, data, k, s, nullptr, &error))) << error;
+    return m;
+  };
+  TrainData in_memory(data), from_files(plan, 1 << 20), streamed(plan, 200);
+  ASSERT_TRUE(from_files.held());
+  ASSERT_FALSE(streamed.held());
+  const TrainModel a = trained(&in_memory), b = trained(&from_files), c = trained(&streamed);
+  EXPECT_TRUE(a.ft_weight == b.ft_weight && a.out_weight == b.out_weight && a.out_bias == b.out_bias);
+  TrainModel start;
+  start.init(s.hidden, s.buckets, s.seed);
+  ThreadPool pool(2);
+  EXPECT_LT(model_loss(c, data, k, s.score_weight, pool), 0.5 * model_loss(start, data, k, s.score_weight, pool));
 }
 
 TEST(Trainer, WeightsBeyondTheFilesBoundsAreRefused) {

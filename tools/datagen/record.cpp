@@ -125,6 +125,12 @@ bool DataReader::start(const std::string &path, std::string *error) {
   return true;
 }
 
+bool DataReader::seek(uint64_t i) {
+  if (!f_ || i > records() || fseeko(f_, off_t(i * DATA_RECORD_BYTES), SEEK_SET) != 0) return false;
+  read_ = i;
+  return true;
+}
+
 bool DataReader::next(size_t n, std::vector<DataRecord> *out, std::string *error) {
   out->clear();
   if (!f_) return true;

@@ -66,6 +66,9 @@ class DataReader {
   // of the file. False, with a message in *error, at a bad record or a
   // partial one at the end.
   bool next(size_t n, std::vector<DataRecord> *out, std::string *error);
+  // Goes to record i, the next one next() reads; false beyond the whole
+  // records or on a seek error.
+  bool seek(uint64_t i);
   // Whole records in the file when it was opened.
   uint64_t records() const { return bytes_ / DATA_RECORD_BYTES; }
 

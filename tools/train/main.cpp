@@ -4,12 +4,13 @@
 //   trainer --data DIR|FILE... --out FILE [--hidden H] [--buckets N] [--epochs E]
 //           [--quantised-epochs Q] [--batch B] [--lr R] [--score-weight W]
 //           [--validation F] [--threads T] [--seed S] [--max-positions P]
-//           [--fit-scale 0|1]
+//           [--fit-scale 0|1] [--memory MB]
 //
 // A directory stands for its shard-*.bin files. With --fit-scale 1 (the
 // default) the file's SCALE is fitted to the search's scores after training. The last share F of each
 // file's records (whole games, but for the one at the edge) is kept for
-// validation. After training it loads the file as the engine does and checks
+// validation. The training positions are read from the files each epoch, MB
+// megabytes of them at a time (train_data.h), unless they all fit. After training it loads the file as the engine does and checks
 // the engine's evaluation against the float model on every validation
 // position.
 #include <dirent.h>
@@ -65,6 +66,9 @@ struct Options {
   double validation = 0.02;
   uint64_t max_positions = 0;
   bool fit_scale = true;
+  // The training positions held at a time; a data set that fits is read
+  // once and shuffled whole every epoch.
+  uint64_t memory_mb = 1024;
 };
 
 // False, after a line saying what is wrong, for arguments a run cannot
@@ -97,6 +101,7 @@ bool parse(int argc, char **argv, Options *o) {
     else if (a == "--threads") ok = arg_int(v, 1, 1024, &s.threads);
     else if (a == "--seed") ok = arg_whole(v, 0, UINT64_MAX, &s.seed);
     else if (a == "--max-positions") ok = arg_whole(v, 0, UINT64_MAX, &o->max_positions);
+    else if (a == "--memory") ok = arg_whole(v, 1, uint64_t(1) << 30, &o->memory_mb);
     else if (a == "--fit-scale") {
       ok = arg_int(v, 0, 1, &fit_scale);
       o->fit_scale = fit_scale == 1;
@@ -174,7 +179,7 @@ int main(int argc, char **argv) {
           "       [--buckets N (1..8)] [--epochs E (at least 1)] [--quantised-epochs Q]\n"
           "       [--batch B (at least 1)] [--lr R (above 0, at most 1)] [--score-weight W (0..1)]\n"
           "       [--validation F (0, below 1)] [--threads T (1..1024)] [--seed S]\n"
-          "       [--max-positions P] [--fit-scale 0|1]\n",
+          "       [--max-positions P] [--fit-scale 0|1] [--memory MB (at least 1)]\n",
           stderr);
     return 2;
   }
@@ -190,36 +195,31 @@ int main(int argc, char **argv) {
   auto elapsed = [&]() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  std::vector<DataRecord> train, val;
-  for (const std::string &f : data_files(o.inputs)) {
-    std::vector<DataRecord> r;
-    std::string error;
-    if (!read_data_file(f, &r, &error)) {
-      fprintf(stderr, "trainer: %s\n", error.c_str());
-      return 2;
-    }
-    const size_t cut = r.size() - size_t(std::llround(double(r.size()) * o.validation));
-    train.insert(train.end(), r.begin(), r.begin() + long(cut));
-    val.insert(val.end(), r.begin() + long(cut), r.end());
+  DataPlan plan;
+  std::string error;
+  if (!plan_data(data_files(o.inputs), o.validation, o.max_positions, s.seed, &plan, &error)) {
+    fprintf(stderr, "trainer: %s\n", error.c_str());
+    return 2;
   }
-  if (o.max_positions && train.size() > o.max_positions) {
-    std::mt19937_64 rng(s.seed);
-    std::shuffle(train.begin(), train.end(), rng);
-    train.resize(o.max_positions);
-  }
-  if (train.empty() || val.empty()) {
+  const std::vector<DataRecord> &val = plan.validation;
+  if (plan.train_positions == 0 || val.empty()) {
     fprintf(stderr, "trainer: no training or no validation positions\n");
     return 2;
   }
-  const double k = fit_sigmoid_scale(train);
-  printf("positions: %zu training, %zu validation; sigmoid scale K = %.1f; read in %.0f s\n",
-         train.size(), val.size(), k, elapsed());
+  const double k = fit_sigmoid_scale(plan.k_sample);
+  TrainData train(plan, o.memory_mb << 20 >> 5);  // 32 bytes a record
+  printf("positions: %llu training, %zu validation; sigmoid scale K = %.1f; read in %.0f s\n",
+         (unsigned long long)train.size(), val.size(), k, elapsed());
+  if (!train.held()) printf("training positions read %d MB at a time\n", int(o.memory_mb));
   fflush(stdout);
 
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
-  if (!std::isfinite(train_model(&m, train, val, k, s, nullptr))) {
-    fprintf(stderr, "trainer: the training diverged (its loss is no number), nothing written\n");
+  if (!std::isfinite(train_model(&m, &train, val, k, s, nullptr, &error))) {
+    if (!error.empty())
+      fprintf(stderr, "trainer: %s\n", error.c_str());
+    else
+      fprintf(stderr, "trainer: the training diverged (its loss is no number), nothing written\n");
     return 1;
   }
   if (o.fit_scale) {
@@ -228,7 +228,6 @@ int main(int argc, char **argv) {
     printf("output scale fitted to the search's scores: SCALE = %d (trained as %d)\n", m.scale,
            TRAIN_SCALE);
   }
-  std::string error;
   const std::vector<uint8_t> file = network_file(m, &error);
   if (file.empty()) {
     fprintf(stderr, "trainer: the network breaks a bound of the file: %s\n", error.c_str());

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <thread>
 
 #include "eval/nnue.h"
 #include "support/nnue_writer.h"
@@ -34,15 +33,6 @@ TrainInputs record_inputs(const DataRecord &r, int buckets) {
 namespace {
 
 float sigmoid(float x) { return 1 / (1 + std::exp(-x)); }
-
-// Runs f(t) for t in 0..n-1, each on a thread of its own (the caller's for 0).
-template <class F>
-void in_parallel(int n, F f) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < n; t++) pool.emplace_back(f, t);
-  f(0);
-  for (std::thread &th : pool) th.join();
-}
 
 // The weights a pass reads: the rounded copies while quantised.
 struct Weights {
@@ -175,12 +165,10 @@ int fit_output_scale(const TrainModel &m, const std::vector<DataRecord> &positio
 }
 
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions) {
-  // Two hundred thousand positions spread over the set say as much as all.
-  const size_t step = std::max<size_t>(1, positions.size() / 200000);
   auto loss = [&](double k) {
     double sum = 0;
     size_t n = 0;
-    for (size_t j = 0; j < positions.size(); j += step, n++) {
+    for (size_t j = 0; j < positions.size(); j++, n++) {
       const double r = (positions[j].result + 1) / 2.0;
       const double p = std::clamp(1 / (1 + std::exp(-positions[j].score / k)), 1e-9, 1 - 1e-9);
       sum -= r * std::log(p) + (1 - r) * std::log(1 - p);
@@ -205,13 +193,13 @@ double fit_sigmoid_scale(const std::vector<DataRecord> &positions) {
 }
 
 double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions, double k,
-                  double score_weight, int threads) {
+                  double score_weight, ThreadPool &pool) {
   if (positions.empty()) return 0;
-  threads = std::max(1, threads);
+  const int threads = pool.size();
   std::vector<double> sums(size_t(threads), 0.0);
   const Weights w = weights_of(m);
   const int h = m.hidden;
-  in_parallel(threads, [&](int t) {
+  pool.run([&](int t) {
     std::vector<float> a(static_cast<size_t>(h)), b(static_cast<size_t>(h));
     const size_t from = positions.size() * size_t(t) / size_t(threads);
     const size_t to = positions.size() * size_t(t + 1) / size_t(threads);
@@ -228,10 +216,10 @@ double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions,
   return total / double(positions.size());
 }
 
-double train_model(TrainModel *m, const std::vector<DataRecord> &train,
-                   const std::vector<DataRecord> &val, double k, const TrainSettings &s,
-                   std::vector<double> *val_loss) {
-  const int threads = std::max(1, s.threads), h = m->hidden;
+double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord> &val, double k,
+                   const TrainSettings &s, std::vector<double> *val_loss, std::string *error) {
+  ThreadPool pool(std::max(1, s.threads));
+  const int threads = pool.size(), h = m->hidden;
   std::vector<Grad> grads(static_cast<size_t>(threads));
   for (Grad &g : grads) g.size_as(*m);
   // Adam's moments, one pair per parameter, in the order of the four arrays.
@@ -242,31 +230,31 @@ double train_model(TrainModel *m, const std::vector<DataRecord> &train,
     moment2[p].assign(params[p]->size(), 0.0f);
   }
   std::mt19937_64 rng(s.seed);
-  std::vector<uint32_t> order(train.size());
-  for (size_t i = 0; i < order.size(); i++) order[i] = uint32_t(i);
-  const size_t batches = (train.size() + size_t(s.batch) - 1) / size_t(s.batch);
+  const size_t batches = size_t((train->size() + uint64_t(s.batch) - 1) / uint64_t(s.batch));
   const double total_steps = double(batches) * s.epochs;
   double step = 0, last_loss = 0;
   const float beta1 = 0.9f, beta2 = 0.999f;
   for (int epoch = 1; epoch <= s.epochs; epoch++) {
     m->quantised = epoch > s.epochs - s.quantised_epochs;
     const auto start = std::chrono::steady_clock::now();
-    std::shuffle(order.begin(), order.end(), rng);
+    if (!train->start_epoch(&rng, error)) return NAN;
     double epoch_loss = 0;
     for (size_t b = 0; b < batches; b++) {
-      const size_t from = b * size_t(s.batch), to = std::min(train.size(), from + size_t(s.batch));
+      const DataRecord *batch;
+      size_t n;
+      if (!train->next_batch(size_t(s.batch), &rng, &batch, &n, error)) return NAN;
       if (m->quantised) m->round_copies();
       const Weights w = weights_of(*m);
-      const float scale = 1.0f / float(to - from);
+      const float scale = 1.0f / float(n);
       std::vector<double> losses(size_t(threads), 0.0);
-      in_parallel(threads, [&](int t) {
+      pool.run([&](int t) {
         Grad &g = grads[size_t(t)];
         g.zero();
         std::vector<float> buf(size_t(4 * h));
-        const size_t a = from + (to - from) * size_t(t) / size_t(threads);
-        const size_t z = from + (to - from) * size_t(t + 1) / size_t(threads);
+        const size_t a = n * size_t(t) / size_t(threads);
+        const size_t z = n * size_t(t + 1) / size_t(threads);
         for (size_t i = a; i < z; i++) {
-          const TrainInputs in = record_inputs(train[order[i]], m->buckets);
+          const TrainInputs in = record_inputs(batch[i], m->buckets);
           losses[size_t(t)] += backward(w, h, in, float(k), float(s.score_weight), scale, &g,
                                         buf.data(), buf.data() + h, buf.data() + 2 * h,
                                         buf.data() + 3 * h);
@@ -278,7 +266,7 @@ double train_model(TrainModel *m, const std::vector<DataRecord> &train,
       const double lr = s.lr * (0.02 + 0.98 * 0.5 * (1 + std::cos(M_PI * step / total_steps)));
       step++;
       const float c1 = float(1 - std::pow(beta1, step)), c2 = float(1 - std::pow(beta2, step));
-      in_parallel(threads, [&](int t) {
+      pool.run([&](int t) {
         for (int p = 0; p < 4; p++) {
           std::vector<float> &x = *params[p];
           std::vector<float> Grad::*field = p == 0 ? &Grad::ftw : p == 1 ? &Grad::ftb : p == 2 ? &Grad::ow : &Grad::ob;
@@ -297,16 +285,16 @@ double train_model(TrainModel *m, const std::vector<DataRecord> &train,
         }
       });
     }
-    last_loss = epoch_loss / double(train.size());
+    last_loss = epoch_loss / double(train->size());
     if (m->quantised) m->round_copies();
-    const double vl = model_loss(*m, val, k, s.score_weight, threads);
+    const double vl = model_loss(*m, val, k, s.score_weight, pool);
     if (val_loss) val_loss->push_back(vl);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s.verbose)
       printf("epoch %d%s: training loss %.6f, validation loss %.6f, %.0f s, %.0f positions/s\n",
              epoch, m->quantised ? " (rounded weights)" : "", last_loss, vl, secs,
-             double(train.size()) / secs);
+             double(train->size()) / secs);
     fflush(stdout);
   }
   return last_loss;

@@ -10,6 +10,8 @@
 
 #include "datagen/record.h"
 #include "eval/nnue_file.h"
+#include "thread_pool.h"
+#include "train_data.h"
 
 // The file's integer scales: accumulators times QA, output weights times QB;
 // training reads centipawns as TRAIN_SCALE * output (the file's SCALE may be
@@ -63,7 +65,8 @@ struct TrainModel {
 };
 
 // The sigmoid scale K that makes 1 / (1 + exp(-score / K)) the best
-// predictor of the results (least cross-entropy), searched over 50..2000.
+// predictor of the results (least cross-entropy) of the positions, searched
+// over 50..2000.
 double fit_sigmoid_scale(const std::vector<DataRecord> &positions);
 
 // The SCALE (1..2000) that puts the model's centipawns on the scale of the
@@ -73,16 +76,17 @@ double fit_sigmoid_scale(const std::vector<DataRecord> &positions);
 // through the sigmoid and the results comes out flatter.
 int fit_output_scale(const TrainModel &m, const std::vector<DataRecord> &positions);
 
-// The loss of the model over the positions: mean squared difference of
-// sigmoid(evaluation / K) and the mixed target.
+// The loss of the model over the positions, on the pool's threads: mean
+// squared difference of sigmoid(evaluation / K) and the mixed target.
 double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions, double k,
-                  double score_weight, int threads);
+                  double score_weight, ThreadPool &pool);
 
-// Trains m on train (reporting the validation loss after each epoch in
-// val_loss, when not null) and returns the training loss of the last epoch.
-double train_model(TrainModel *m, const std::vector<DataRecord> &train,
-                   const std::vector<DataRecord> &val, double k, const TrainSettings &s,
-                   std::vector<double> *val_loss);
+// Trains m on train, on one pool of s.threads threads for the whole run
+// (reporting the validation loss after each epoch in val_loss, when not
+// null), and returns the training loss of the last epoch; NaN, with a
+// message in *error, when the training data cannot be read again.
+double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord> &val, double k,
+                   const TrainSettings &s, std::vector<double> *val_loss, std::string *error);
 
 // The network file of the model, its weights rounded to the integers
 // (written by the tests' network writer), once the engine's loader has
