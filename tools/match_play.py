@@ -16,11 +16,8 @@ A game's record (one JSON line of --out):
   white, black the engines' names
 """
 import os
-import stat
-import sys
 import threading
 import time
-import zipfile
 
 import python_chess
 
@@ -165,70 +162,18 @@ def play_pair(spec, pair, start, worker, stop=None):
     return games
 
 
-# On a cluster's worker (match_cluster.py): the engines come in the zip of
-# shipped files that the worker keeps on its sys.path, and are unpacked into
-# the worker's own folder once.
-SHIPPED = 'shipped'
-
-
-def unpack_engine(name, folder):
-    """The path of shipped engine `name` (zip member SHIPPED/digest/file),
-    unpacked into folder from the zip on sys.path on first use."""
-    path = os.path.join(folder, name)
-    if os.path.exists(path):
-        return path
-    for entry in sys.path:
-        if entry.endswith('.zip') and os.path.isfile(entry):
-            with zipfile.ZipFile(entry) as z:
-                if name in z.namelist():
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    part = '%s.%d' % (path, os.getpid())
-                    with open(part, 'wb') as f:
-                        f.write(z.read(name))
-                    os.chmod(part, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-                    os.replace(part, path)
-                    return path
-    raise FileNotFoundError('no shipped engine %s on this worker' % name)
-
-
-class ClusterStop:
-    """The run's stop flag on the scheduler (a distributed Event), asked at
-    most once every two seconds, since each look is a round trip."""
-
-    def __init__(self, name):
-        import distributed
-        self.event = distributed.Event(name)
-        self.last, self.value = 0.0, False
-
-    def is_set(self):
-        now = time.monotonic()
-        if not self.value and now - self.last >= 2.0:
-            self.last = now
-            self.value = self.event.is_set()
-        return self.value
-
-
 def cluster_pair(spec, pair, start, stop_name):
     """A game pair as a cluster task: play_pair with the shipped engines and
     the worker's address as its name."""
     import distributed
+    import cluster_worker
     worker = distributed.get_worker()
     spec = dict(spec)
     for side in ('1', '2'):
         shipped = spec.get('ship' + side)
         if shipped:
-            spec['engine' + side] = [unpack_engine(shipped, worker.local_directory)] + spec['engine' + side][1:]
-    return play_pair(spec, pair, start, worker.address, ClusterStop(stop_name))
-
-
-def pin_threads(core):
-    """Pins every thread of this process, and so the engines it starts, to core."""
-    for tid in os.listdir('/proc/self/task'):
-        try:
-            os.sched_setaffinity(int(tid), {core})
-        except OSError:
-            pass
-    return core
+            spec['engine' + side] = [cluster_worker.unpack(shipped, worker.local_directory)] + spec['engine' + side][1:]
+    return play_pair(spec, pair, start, worker.address, cluster_worker.ClusterStop(stop_name))
 
 
 TERMINATION = {'time': 'time forfeit', 'adjudicated': 'adjudication'}

@@ -289,14 +289,14 @@ def make_runner(args, spec):
     workers), or with --threads or without Dask the thread runner."""
     if not args.threads:
         try:
-            import match_cluster
+            import cluster_client
         except ImportError as exc:
             if args.scheduler:
                 refuse('--scheduler needs Dask (python3-distributed, for /usr/bin/python3): %s' % exc)
             print('uci_match(): no Dask here (%s): the pairs are played on %d threads' % (exc, args.jobs),
                   file=sys.stderr)
         else:
-            return match_cluster.ClusterRunner(spec, args.scheduler, args.jobs)
+            return cluster_client.ClusterRunner(spec, args.scheduler, args.jobs)
     return ThreadRunner(spec, args.jobs)
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""uci_match.py on Dask clusters, with the engine at a few hundred nodes a
-move: a local cluster of two workers plays a short match; then a scheduler
+"""uci_match.py and datagen_cluster.py on Dask clusters, with the engine at a
+few hundred nodes a move: a local cluster of two workers plays a short match
+and a short data run, resumed after a cut; then a scheduler
 and two workers started here as processes of their own on 127.0.0.1, each in
 an empty folder, play an SPRT of full strength against UCI_Elo 400 that must
 accept H1, with the engine file that the client was given deleted as soon as
@@ -9,7 +10,7 @@ worker killed in the middle of a match loses no pair and counts none twice.
 Every process started here is stopped at the end. Skipped without Dask or
 python-chess.
 
-  cluster_test.py ENGINE
+  cluster_test.py ENGINE [DATAGEN]
 """
 import json
 import os
@@ -25,6 +26,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 CLIENTS = os.path.join(ROOT, '..', 'shared', 'clients')
 MATCH = os.path.join(ROOT, 'tools', 'uci_match.py')
 ENGINE = None
+DATAGEN = None
 
 try:
     import distributed  # noqa: F401
@@ -79,6 +81,49 @@ class LocalCluster(unittest.TestCase):
             games = records(out)
             self.assertEqual(sorted(g['pair'] for g in games), [0, 0, 1, 1, 2, 2])
             self.assertTrue(all(g['worker'].startswith('tcp://127.0.0.1:') for g in games))
+
+    def test_a_short_data_run_resumes_after_a_cut(self):
+        if DATAGEN is None:
+            self.skipTest('no datagen program given')
+        settings = ['--nodes', '200', '--hash', '1', '--max-plies', '60', '--seed', '3']
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, 'data')
+
+            def run(positions):
+                return subprocess.run([sys.executable, os.path.join(ROOT, 'tools', 'datagen_cluster.py'),
+                                       '--datagen', DATAGEN, '--out', out, '--positions', positions,
+                                       '--batch-games', '2', '--jobs', '2'] + settings,
+                                      capture_output=True, text=True, timeout=600)
+
+            first = run('150')
+            self.assertEqual(first.returncode, 0, first.stderr)
+            data, state = os.path.join(out, 'shard-cluster.bin'), os.path.join(out, 'cluster.state')
+            # A stop in the middle of an append: half a record and half a state line more.
+            with open(data, 'ab') as f:
+                f.write(b'\0' * 16)
+            with open(state, 'a') as f:
+                f.write('9 99')
+            again = run('300')
+            self.assertEqual(again.returncode, 0, again.stderr)
+            self.assertIn('resumes after', again.stderr)
+            lines = [tuple(map(int, line.split())) for line in open(state).read().splitlines()]
+            batches = [b for b, _, _ in lines]
+            self.assertEqual(len(batches), len(set(batches)))
+            self.assertGreaterEqual(lines[-1][1], 300)
+            self.assertEqual(os.path.getsize(data), lines[-1][2])
+            self.assertEqual(lines[-1][2], 32 * lines[-1][1])
+            # A batch's records are datagen's own games of its numbers.
+            with open(data, 'rb') as f:
+                records = f.read()
+            start = 0
+            for batch, _, end in lines[:2]:
+                one = os.path.join(tmp, 'one.bin')
+                r = subprocess.run([DATAGEN, '--batch', str(2 * batch), '--games', '2', '--out', one] + settings,
+                                   capture_output=True, timeout=300)
+                self.assertEqual(r.returncode, 0)
+                with open(one, 'rb') as f:
+                    self.assertTrue(f.read() == records[start:end], 'batch %d' % batch)
+                start = end
 
 
 @unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
@@ -143,12 +188,15 @@ class SeparateProcesses(unittest.TestCase):
     def test_2_a_killed_worker_loses_no_pair(self):
         engine = self.client_engine()
         out = os.path.join(self.folder['client'], 'kill.jsonl')
-        client = start(match_args(engine, '--games', '16', '--scheduler', self.address, '--out', out),
-                       self.folder['client'], subprocess.DEVNULL)
+        log = os.path.join(self.folder['client'], 'kill.log')
+        with open(log, 'w') as f:
+            client = start(match_args(engine, '--games', '16', '--scheduler', self.address, '--out', out),
+                           self.folder['client'], f)
         self.procs.append(client)
         wait_for(lambda: os.path.exists(out) and len(records(out)) >= 2, 300, 'the first pair')
         stop(self.workers[0])
-        self.assertEqual(client.wait(timeout=600), 0)
+        with open(log) as f:
+            self.assertEqual(client.wait(timeout=600), 0, f.read())
         games = records(out)
         self.assertEqual(sorted(g['pair'] for g in games), sorted(list(range(8)) * 2))
         for pair in range(8):
@@ -161,4 +209,6 @@ class SeparateProcesses(unittest.TestCase):
 
 if __name__ == '__main__':
     ENGINE = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and not sys.argv[1].startswith('-'):
+        DATAGEN = os.path.abspath(sys.argv.pop(1))
     unittest.main()

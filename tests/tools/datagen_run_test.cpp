@@ -72,6 +72,9 @@ TEST_F(DatagenRun, BadArgumentsAreRefusedWithTheUsage) {
       {{"--out", out, "--colour", "1"}, "unknown argument \"--colour\""},
       {{"--out", out, "--nodes"}, "missing value for \"--nodes\""},
       {{"--positions", "10"}, "--out is needed"},
+      {{"--out", out, "--batch", "3"}, "--batch and --games go together"},
+      {{"--out", out, "--games", "3"}, "--batch and --games go together"},
+      {{"--out", out, "--batch", "0", "--games", "0"}, "bad value \"0\" for \"--games\""},
   };
   for (const Case &c : cases) {
     const ToolRun r = datagen(c.args);
@@ -128,6 +131,25 @@ TEST_F(DatagenRun, ResumesAfterTheLastWholeGame) {
   ASSERT_EQ(more.status, 0) << more.error;
   expect_whole_shard(whole);
   EXPECT_EQ(read_file(whole / "shard-00.bin").compare(0, shard.size(), shard), 0);
+}
+
+// A batch (the cluster's task) plays the games of its numbers: games 1 and 2
+// of a run's shard, byte for byte.
+TEST_F(DatagenRun, ABatchIsTheGamesOfItsNumbers) {
+  const fs::path whole = dir / "whole";
+  const ToolRun r = tiny(whole, "150");
+  ASSERT_EQ(r.status, 0) << r.error;
+  const std::string shard = read_file(whole / "shard-00.bin");
+  std::istringstream state(read_file(whole / "shard-00.state"));
+  std::vector<unsigned long long> ends;  // bytes after each game
+  unsigned long long games, positions, bytes;
+  while (state >> games >> positions >> bytes) ends.push_back(bytes);
+  ASSERT_GE(ends.size(), 3u) << "the test needs three games";
+  const fs::path file = dir / "batch.bin";
+  const ToolRun b = datagen({"--batch", "1", "--games", "2", "--out", file.string(), "--nodes", "200",
+                             "--hash", "1", "--max-plies", "60", "--seed", "3"});
+  ASSERT_EQ(b.status, 0) << b.error;
+  EXPECT_TRUE(read_file(file) == shard.substr(ends[0], ends[2] - ends[0]));
 }
 
 TEST_F(DatagenRun, StatesItCannotTrustAreRefusedAndNothingIsWritten) {

@@ -4,6 +4,11 @@
 //
 //   datagen --out DIR [--workers W] [--positions N] [--minutes M] [--nodes K]
 //           [--seed S] [--hash MB] [--max-plies P] [--net FILE|builtin]
+//   datagen --batch FIRST --games G --out FILE [--nodes K] [--seed S] ...
+//
+// With --batch the one process plays games FIRST to FIRST + G - 1 (the games
+// of those numbers in a run's shards) and writes their records to FILE: a
+// task of the cluster's data tool (tools/datagen_cluster.py).
 //
 // Worker w writes DIR/shard-WW.bin (records, record.h) and, after each game,
 // a line "games positions bytes" to DIR/shard-WW.state (shard.h): a run
@@ -42,6 +47,8 @@ struct Settings {
   bool use_net = false;  // --net: the games of a network, not of the specified evaluation
   std::string net;       // its file, "" for the built-in one
   DataGameSettings game;
+  bool batch = false;  // --batch: games first .. first + games - 1 into the file --out
+  uint64_t first = 0, games = 0;
 };
 
 // The fewest plies a game may be given: its opening has six, and a game
@@ -114,6 +121,11 @@ bool parse(int argc, char **argv, Settings *s) {
       ok = arg_whole(v, 0, UINT64_MAX, &s->game.seed);
     } else if (a == "--hash") {
       ok = arg_int(v, 1, 1 << 20, &s->hash_mb);
+    } else if (a == "--batch") {
+      s->batch = true;
+      ok = arg_whole(v, 0, 1 << 24, &s->first);
+    } else if (a == "--games") {
+      ok = arg_whole(v, 1, 1 << 24, &s->games);
     } else if (a == "--max-plies") {
       // Plies are counted in 16 bits in a record.
       ok = arg_int(v, MIN_MAX_PLIES, 65535, &s->game.max_plies);
@@ -130,7 +142,43 @@ bool parse(int argc, char **argv, Settings *s) {
     fprintf(stderr, "datagen: --out is needed\n");
     return false;
   }
+  if (s->batch != (s->games > 0)) {
+    fprintf(stderr, "datagen: --batch and --games go together\n");
+    return false;
+  }
   return true;
+}
+
+// Plays the batch's games in this process and writes their records to the
+// file --out; status 0, or 1 with a line when it cannot.
+int run_batch(const Settings &s) {
+  init_tables();
+  if (!init_data_search(s.hash_mb, s.use_net ? s.net.c_str() : nullptr)) {
+    fprintf(stderr, "datagen: cannot allocate the hash table or load the network\n");
+    return 1;
+  }
+  FILE *out = fopen(s.out.c_str(), "wb");
+  if (!out) {
+    fprintf(stderr, "datagen: cannot write \"%s\"\n", s.out.c_str());
+    return 1;
+  }
+  uint64_t positions = 0;
+  for (uint64_t g = s.first; g < s.first + s.games; g++) {
+    const DataGame game = play_data_game(int(g), s.game);
+    if (!write_records(out, game.records)) {
+      fclose(out);
+      fprintf(stderr, "datagen: cannot write \"%s\"\n", s.out.c_str());
+      return 1;
+    }
+    positions += game.records.size();
+  }
+  if (fclose(out) != 0) {
+    fprintf(stderr, "datagen: cannot write \"%s\"\n", s.out.c_str());
+    return 1;
+  }
+  printf("batch %llu: %llu games, %llu positions\n", (unsigned long long)s.first,
+         (unsigned long long)s.games, (unsigned long long)positions);
+  return 0;
 }
 
 }  // namespace
@@ -140,10 +188,13 @@ int main(int argc, char **argv) {
   if (!parse(argc, argv, &s)) {
     fputs("usage: datagen --out DIR [--workers W (1..99)] [--positions N] [--minutes M]\n"
           "               [--nodes K (at least 1)] [--seed S] [--hash MB (at least 1)]\n"
-          "               [--max-plies P (20..65535)] [--net FILE|builtin]\n",
+          "               [--max-plies P (20..65535)] [--net FILE|builtin]\n"
+          "       datagen --batch FIRST --games G (1..16777216) --out FILE [--nodes K] [--seed S]\n"
+          "               [--hash MB] [--max-plies P] [--net FILE|builtin]\n",
           stderr);
     return 2;
   }
+  if (s.batch) return run_batch(s);
   std::error_code made;
   std::filesystem::create_directories(s.out, made);
   if (!std::filesystem::is_directory(s.out, made)) {
