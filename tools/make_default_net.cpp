@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <random>
 
-#include "support/nnue_writer.h"
+#include "eval/nnue_writer.h"
 
 int main(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_default_net <file>\n");
     return 2;
   }
-  qf_test::NetSpec n;
+  NnueFileSpec n;
   n.hidden = 256;
   n.buckets = 8;
   n.activation = 0;
@@ -45,7 +45,9 @@ int main(int argc, char **argv) {
     for (int k = 0; k < 5; k++) w[k] = int16_t(Value[k]), w[h + k] = int16_t(-Value[k]);
     for (int i = 5; i < h; i++) w[i] = int16_t(uniform(-2, 2)), w[h + i] = int16_t(-w[i]);
   }
-  if (!qf_test::write_file(argv[1], qf_test::net_bytes(n))) {
+  const std::vector<uint8_t> bytes = nnue_encode(n);
+  FILE *f = std::fopen(argv[1], "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
     std::fprintf(stderr, "make_default_net: cannot write \"%s\"\n", argv[1]);
     return 1;
   }

@@ -15,15 +15,15 @@
 #include "eval/nnue_kernels.h"
 #include "eval_support.h"
 #include "movegen/movegen.h"
-#include "support/nnue_writer.h"
+#include "support/random_net.h"
 
 namespace {
 
 Board Game;   // the playout board
 Board Twin;   // its mirror
 
-std::unique_ptr<NnueNet> make_net(const qf_test::NetSpec &spec) {
-  const std::vector<uint8_t> bytes = qf_test::net_bytes(spec);
+std::unique_ptr<NnueNet> make_net(const NnueFileSpec &spec) {
+  const std::vector<uint8_t> bytes = nnue_encode(spec);
   std::string why;
   auto net = nnue_parse(bytes.data(), bytes.size(), &why);
   EXPECT_TRUE(net) << why;
@@ -32,7 +32,7 @@ std::unique_ptr<NnueNet> make_net(const qf_test::NetSpec &spec) {
 
 // The value docs/network.md defines, computed from the weights directly (0
 // for a draw of the king-and-pawn bitbase).
-int reference_value(const qf_test::NetSpec &n, const Board *b) {
+int reference_value(const NnueFileSpec &n, const Board *b) {
   if (is_drawish(b) == 2) return 0;
   const int h = n.hidden;
   std::vector<int> acc[2];
@@ -148,7 +148,7 @@ TEST(Nnue, ValueIsTheFormatsArithmeticAndTheMirrorsValue) {
     int hidden, buckets, activation;
   };
   for (const Case &c : {Case{32, 1, 0}, Case{64, 8, 0}, Case{96, 3, 1}, Case{32, 8, 1}}) {
-    const qf_test::NetSpec spec = qf_test::random_net(uint64_t(c.hidden * 10 + c.buckets), c.hidden, c.buckets, c.activation);
+    const NnueFileSpec spec = qf_test::random_net(uint64_t(c.hidden * 10 + c.buckets), c.hidden, c.buckets, c.activation);
     const auto net = make_net(spec);
     NnueStack stack, twin_stack;
     std::mt19937 rng(c.hidden + c.buckets);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
-#include "support/nnue_writer.h"
+#include "support/random_net.h"
 
 namespace {
 
@@ -47,13 +47,13 @@ class Nnue : public qf_test::EngineTest {
   fs::path dir;
 };
 
-qf_test::NetSpec good_spec() { return qf_test::random_net(11, 32, 2, 0); }
+NnueFileSpec good_spec() { return qf_test::random_net(11, 32, 2, 0); }
 
 // Each file gets its one message; the network loaded before stays (the same
 // "=> nnue:" value, the option still naming its file), and the engine
 // answers and plays.
 TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
-  const std::vector<uint8_t> good = qf_test::net_bytes(good_spec());
+  const std::vector<uint8_t> good = nnue_encode(good_spec());
   auto changed = [&good](size_t at, uint8_t byte) {
     std::vector<uint8_t> b = good;
     b[at] = byte;
@@ -61,16 +61,16 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
   };
   auto cut = [&good](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
   auto with = [](auto edit) {
-    qf_test::NetSpec s = good_spec();
+    NnueFileSpec s = good_spec();
     edit(&s);
-    return qf_test::net_bytes(s);
+    return nnue_encode(s);
   };
   std::vector<uint8_t> longer = good;
   longer.push_back(0);
   // The header of 64 accumulators over the weights of 32, and of one bucket
   // over those of two.
   const std::vector<uint8_t> claims_more = changed(12, 64);
-  const std::vector<uint8_t> claims_fewer = with([](qf_test::NetSpec *s) { s->buckets = 1; });
+  const std::vector<uint8_t> claims_fewer = with([](NnueFileSpec *s) { s->buckets = 1; });
 
   const std::string good_path = file("good.qfnn", good);
   std::string before;
@@ -104,13 +104,13 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
       {"claims_fewer.qfnn", claims_fewer, "extra bytes after the checksum"},
       {"longer.qfnn", longer, "extra bytes after the checksum"},
       {"checksum.qfnn", changed(100, uint8_t(good[100] ^ 1)), "wrong checksum"},
-      {"acc_bound.qfnn", with([](qf_test::NetSpec *s) { s->ft_weight[5] = 1024; }), "accumulator bound exceeded"},
-      {"out_bound.qfnn", with([](qf_test::NetSpec *s) {
+      {"acc_bound.qfnn", with([](NnueFileSpec *s) { s->ft_weight[5] = 1024; }), "accumulator bound exceeded"},
+      {"out_bound.qfnn", with([](NnueFileSpec *s) {
          s->activation = 1;
          s->out_weight.assign(s->out_weight.size(), 1);
          s->out_weight[3] = -128;
        }), "output weight bound exceeded"},
-      {"sum_bound.qfnn", with([](qf_test::NetSpec *s) {
+      {"sum_bound.qfnn", with([](NnueFileSpec *s) {
          s->hidden = 256;  // 255 * 512 * 32767 >= 2^31
          s->ft_weight.assign(768 * 256, 0);
          s->ft_bias.assign(256, 0);
@@ -145,7 +145,7 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
 // evaluates with the network and answers, and so does the next one after
 // the network changed under no search.
 TEST_F(Nnue, SearchesWithSeveralThreads) {
-  const std::string other = file("other.qfnn", qf_test::net_bytes(qf_test::random_net(12, 64, 8, 1)));
+  const std::string other = file("other.qfnn", nnue_encode(qf_test::random_net(12, 64, 8, 1)));
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Threads value 4", "setoption name Use NNUE value true", "setoption name Verbose value false",
         "position fen r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/1PPBBPPP/R3K2R w KQkq - 0 1", "go depth 9"},
@@ -158,7 +158,7 @@ TEST_F(Nnue, SearchesWithSeveralThreads) {
 // The command line's "nnue=<file>" (here of the EPD runner, which reads it
 // as bench does): a file's network, or a message and the built-in one.
 TEST_F(Nnue, CommandLineFile) {
-  const std::string good = file("good.qfnn", qf_test::net_bytes(good_spec()));
+  const std::string good = file("good.qfnn", nnue_encode(good_spec()));
   const std::string missing = (dir / "missing.qfnn").string();
   struct Case {
     std::string arg, first_line;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "eval/nnue.h"
-#include "support/nnue_writer.h"
+#include "eval/nnue_writer.h"
 
 TrainInputs record_inputs(const DataRecord &r, int buckets) {
   TrainInputs in;
@@ -301,7 +301,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
 }
 
 std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
-  qf_test::NetSpec n;
+  NnueFileSpec n;
   n.hidden = m.hidden;
   n.buckets = m.buckets;
   n.activation = NNUE_SQUARED;
@@ -318,7 +318,7 @@ std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
   for (float x : m.out_weight) n.out_weight.push_back(q16(x, TRAIN_QB));
   for (float x : m.out_bias)
     n.out_bias.push_back(int32_t(std::clamp(std::nearbyint(double(x) * TRAIN_QA * TRAIN_QB), -2147483648.0, 2147483647.0)));
-  std::vector<uint8_t> file = qf_test::net_bytes(n);
+  std::vector<uint8_t> file = nnue_encode(n);
   if (!nnue_parse(file.data(), file.size(), error)) return {};
   return file;
 }

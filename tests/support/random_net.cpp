@@ -1,4 +1,4 @@
-#include "support/nnue_writer.h"
+#include "support/random_net.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,22 +6,10 @@
 
 namespace qf_test {
 
-namespace {
-
-void put_u32(std::vector<uint8_t> *out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out->push_back(uint8_t(v >> (8 * i)));
-}
-void put_i16(std::vector<uint8_t> *out, int16_t v) {
-  out->push_back(uint8_t(uint16_t(v)));
-  out->push_back(uint8_t(uint16_t(v) >> 8));
-}
-
-}  // namespace
-
-NetSpec random_net(uint64_t seed, int hidden, int buckets, int activation) {
+NnueFileSpec random_net(uint64_t seed, int hidden, int buckets, int activation) {
   std::mt19937_64 rng(seed);
   auto uniform = [&rng](int lo, int hi) { return int(std::uniform_int_distribution<int>(lo, hi)(rng)); };
-  NetSpec n;
+  NnueFileSpec n;
   n.hidden = hidden;
   n.buckets = buckets;
   n.activation = activation;
@@ -42,21 +30,6 @@ NetSpec random_net(uint64_t seed, int hidden, int buckets, int activation) {
   n.out_bias.resize(size_t(buckets));
   for (auto &b : n.out_bias) b = uniform(-100000, 100000);
   return n;
-}
-
-std::vector<uint8_t> net_bytes(const NetSpec &n) {
-  std::vector<uint8_t> out = {'Q', 'F', 'N', 'N'};
-  for (uint32_t v : {n.version, n.input_set, uint32_t(n.hidden), uint32_t(n.buckets), uint32_t(n.activation),
-                     uint32_t(n.qa), uint32_t(n.qb), uint32_t(n.scale)})
-    put_u32(&out, v);
-  for (int16_t w : n.ft_weight) put_i16(&out, w);
-  for (int16_t b : n.ft_bias) put_i16(&out, b);
-  for (int16_t w : n.out_weight) put_i16(&out, w);
-  for (int32_t b : n.out_bias) put_u32(&out, uint32_t(b));
-  uint32_t h = 2166136261u;
-  for (uint8_t c : out) h = (h ^ c) * 16777619u;
-  put_u32(&out, h);
-  return out;
 }
 
 bool write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
