@@ -15,10 +15,8 @@
 #include "movegen/movegen.h"
 #include "search/control.h"
 #include "search/id.h"
-#include "search/main_search.h"
 #include "search/request.h"
-#include "search/skill.h"
-#include "search/strength.h"
+#include "search/rules.h"
 #include "search/worker.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -194,37 +192,16 @@ void cmd_ponderhit() {
 
 namespace {
 
-// The playing level the options set: the rating of UCI_LimitStrength, else
-// a Skill Level below full strength; none at full strength.
-bool level_set(Level *level) {
-  if (!LimitStrength && SkillLevel >= SKILL_MAX) return false;
-  *level = level_of_elo(LimitStrength ? Elo : skill_elo(SkillLevel));
-  return true;
-}
-
-// The search "go" asks for beyond its clock: the position's allowed moves
-// and the options' lines, analysis mode and WDL; then the level, if one is
-// set: a smaller search over more lines (the limits of the "go" line hold
-// as well, whichever is smaller) with the specified evaluation, whatever
-// the network's option says.
-void fill_request(const GoParams &p, const Level *level, SearchRequest *r) {
+// The search the "go" line asks for beyond its clock and the options: the
+// position's allowed moves, its mate, node and depth limits. A level's own
+// limits and choice are the search's (search/rules.h).
+void fill_request(const GoParams &p, SearchRequest *r) {
   const std::vector<move> allowed = searchmoves_of(&B, p.searchmoves);
   std::copy(allowed.begin(), allowed.end(), r->searchmoves);
   r->searchmoves_count = int(allowed.size());
   r->mate = std::max(p.mate, 0);
-  r->analyse = AnalyseMode;
-  r->show_wdl = ShowWDL;
   r->nodes = p.nodes;
-  r->lines = MultiPV;
   r->depth = p.depth;
-  if (!level) return;
-  r->nodes = r->nodes == 0 ? level->nodes : std::min(r->nodes, level->nodes);
-  r->level_nodes = r->nodes;
-  r->lines = std::max(MultiPV, level->lines);
-  if (level->depth != 0 && (r->depth == 0 || r->depth > level->depth)) r->depth = level->depth;
-  r->overlook = level->overlook;
-  r->overlook_salt = skill_random(skill_state());
-  r->specified_eval = true;
 }
 
 }  // namespace
@@ -235,11 +212,10 @@ void cmd_go(const char *args) {
   parse_go(args, &p);  // a bad parameter has had its message; search with the rest
   SearchRequest r;
   bool hold = go_limits(&p, B.turn, TimeBuffer, &r.budget);
+  request_from_options(&r);
   // A level's own budget and depth are not the interface's limits: a "go"
   // that names none still answers only after "stop", as at full strength.
-  Level level;
-  const bool level_on = level_set(&level);
-  if (level_on && r.budget.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0) hold = true;
+  if (names_level(r) && r.budget.time == 0 && p.depth == 0 && p.nodes == 0 && p.mate <= 0) hold = true;
   Going = GoState{};
   Going.hold = hold;
   if (p.ponder) {
@@ -250,17 +226,8 @@ void cmd_go(const char *args) {
   if (PositionRefused) {
     my_send("go(): no position to search, the last \"position\" was refused\n");
   } else {
-    fill_request(p, level_on ? &level : nullptr, &r);
+    fill_request(p, &r);
     best = think(&B, r);
-    const MainSearch &m = main_search();
-    // Then the level chooses among its lines, and shows the one it plays.
-    if (level_on && level.lines > 1 && m.line_count > 1) {
-      int scores[MAX_ROOT_MOVES];
-      for (int i = 0; i < m.line_count; i++) scores[i] = m.lines[i].score;
-      int pick = skill_pick(scores, m.line_count, level.spread, skill_state());
-      best = m.lines[pick].m;
-      report_played_line(main_worker(), pick);
-    }
     if (r.analyse) report_totals(main_worker());
   }
   Going.searching = false;

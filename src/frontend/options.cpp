@@ -26,17 +26,12 @@ void on_auto_clear(const char *) { AutoClearHash = option_get_bool("AutoClearHas
 void on_time_buffer(const char *) { TimeBuffer = option_get_int("TimeBuffer"); }
 void on_ponder(const char *) { Ponder = option_get_bool("Ponder"); }
 void on_clear_hash(const char *) { clear_hash(); }
-void on_multipv(const char *);
-void on_skill(const char *);
 void on_chess960(const char *);
 void on_analyse(const char *) { AnalyseMode = option_get_bool("UCI_AnalyseMode"); }
 void on_syzygy_path(const char *);
 void on_syzygy_depth(const char *);
 void on_syzygy_rule(const char *) { TbUse.rule50 = option_get_bool("Syzygy50MoveRule"); }
 void on_syzygy_limit(const char *);
-void on_show_wdl(const char *) { ShowWDL = option_get_bool("UCI_ShowWDL"); }
-void on_limit_strength(const char *) { LimitStrength = option_get_bool("UCI_LimitStrength"); }
-void on_elo(const char *);
 void on_use_nnue(const char *) { nnue_use(option_get_bool("Use NNUE")); }
 void on_eval_file(const char *);
 
@@ -67,19 +62,19 @@ extern constexpr OptionRecord Option[] = {
     {"AutoClearHash", "false", "check", 0, 0, false, false, on_auto_clear},
     {"TimeBuffer", "100", "spin", 0, 5000, false, false, on_time_buffer},
     {"Ponder", "false", "check", 0, 0, false, false, on_ponder},
-    {"MultiPV", "1", "spin", 1, MAX_ROOT_MOVES, true, false, on_multipv},
-    {"Skill Level", Decimal<SKILL_MAX>.text, "spin", 0, SKILL_MAX, true, false, on_skill},
+    {"MultiPV", "1", "spin", 1, MAX_ROOT_MOVES, true, false, nullptr, &SearchRequest::lines},
+    {"Skill Level", Decimal<SKILL_MAX>.text, "spin", 0, SKILL_MAX, true, false, nullptr, &SearchRequest::skill_level},
     {"Clear Hash", "", "button", 0, 0, false, true, on_clear_hash},
     {"UCI_Chess960", "false", "check", 0, 0, false, true, on_chess960},
     // What a search reports is fixed as it starts: a change waits for "bestmove".
-    {"UCI_AnalyseMode", "false", "check", 0, 0, false, true, on_analyse},
+    {"UCI_AnalyseMode", "false", "check", 0, 0, false, true, on_analyse, &SearchRequest::analyse},
     {"SyzygyPath", "<empty>", "string", 0, 0, false, true, on_syzygy_path},
     {"SyzygyProbeDepth", "1", "spin", 1, 100, true, true, on_syzygy_depth},
     {"Syzygy50MoveRule", "true", "check", 0, 0, false, true, on_syzygy_rule},
     {"SyzygyProbeLimit", "7", "spin", 0, 7, true, true, on_syzygy_limit},
-    {"UCI_ShowWDL", "false", "check", 0, 0, false, true, on_show_wdl},
-    {"UCI_LimitStrength", "false", "check", 0, 0, false, false, on_limit_strength},
-    {"UCI_Elo", Decimal<ELO_DEFAULT>.text, "spin", ELO_MIN, ELO_MAX, true, false, on_elo},
+    {"UCI_ShowWDL", "false", "check", 0, 0, false, true, nullptr, &SearchRequest::show_wdl},
+    {"UCI_LimitStrength", "false", "check", 0, 0, false, false, nullptr, &SearchRequest::limit_strength},
+    {"UCI_Elo", Decimal<ELO_DEFAULT>.text, "spin", ELO_MIN, ELO_MAX, true, false, nullptr, &SearchRequest::elo},
     // The evaluation the search uses: a change waits for "bestmove".
     {"Use NNUE", "false", "check", 0, 0, false, true, on_use_nnue},
     {"EvalFile", "<empty>", "string", 0, 0, false, true, on_eval_file},
@@ -121,18 +116,26 @@ static_assert(TbSettings{}.probe_depth == default_int("SyzygyProbeDepth"));
 static_assert(TbSettings{}.rule50 == default_bool("Syzygy50MoveRule"));
 static_assert(TbSettings{}.probe_limit == default_int("SyzygyProbeLimit"));
 
+// A request that no options filled (bench, the EPD runner, the tools) asks
+// for what the options' defaults ask: every field an option fills starts
+// from its default.
+consteval bool request_defaults_hold() {
+  const SearchRequest r{};
+  for (const OptionRecord *o = Option; o->name; o++) {
+    if (o->field.number && r.*o->field.number != default_int(o->name)) return false;
+    if (o->field.flag && r.*o->field.flag != default_bool(o->name)) return false;
+  }
+  return true;
+}
+static_assert(request_defaults_hold());
+
 }  // namespace
 
 constinit bool AutoClearHash = default_bool("AutoClearHash");
 constinit int TimeBuffer = default_int("TimeBuffer");
 constinit bool Ponder = default_bool("Ponder");
-constinit int MultiPV = default_int("MultiPV");
-constinit int SkillLevel = default_int("Skill Level");
 constinit bool Chess960 = default_bool("UCI_Chess960");
 constinit bool AnalyseMode = default_bool("UCI_AnalyseMode");
-constinit bool ShowWDL = default_bool("UCI_ShowWDL");
-constinit bool LimitStrength = default_bool("UCI_LimitStrength");
-constinit int Elo = default_int("UCI_Elo");
 
 namespace {
 
@@ -147,10 +150,6 @@ void on_syzygy_limit(const char *) {
   TbUse.probe_limit = option_get_int("SyzygyProbeLimit");
   tb_settings_changed();
 }
-
-void on_multipv(const char *) { MultiPV = option_get_int("MultiPV"); }
-void on_skill(const char *) { SkillLevel = option_get_int("Skill Level"); }
-void on_elo(const char *) { Elo = option_get_int("UCI_Elo"); }
 
 // Loads the file named ("<empty>" or nothing: the built-in network). A file
 // that cannot be used is named in a message and the option keeps the value
@@ -296,5 +295,12 @@ void cmd_setoption(const char *args) {
     const int v = std::clamp(option_get_int(name), o->min, o->max);
     option_set(name, std::to_string(v).c_str());
   }
-  o->on_change(value);
+  if (o->on_change) o->on_change(value);
+}
+
+void request_from_options(SearchRequest *request) {
+  for (const OptionRecord *o = Option; o->name; o++) {
+    if (o->field.number) request->*o->field.number = option_get_int(o->name);
+    if (o->field.flag) request->*o->field.flag = option_get_bool(o->name);
+  }
 }

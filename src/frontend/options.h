@@ -5,13 +5,27 @@
 #include <cstdint>
 #include <string>
 
+#include "search/request.h"
+
+// The field of the search request an option fills (request_from_options):
+// a number or a flag; none for an option the search does not read.
+struct RequestField {
+  int SearchRequest::*number = nullptr;
+  bool SearchRequest::*flag = nullptr;
+  constexpr RequestField() = default;
+  constexpr RequestField(int SearchRequest::*f) : number(f) {}
+  constexpr RequestField(bool SearchRequest::*f) : flag(f) {}
+};
+
 // One setting. A spin's min and max are its range, written after the value
 // in the listing; clamped: "setoption" brings a value outside the range into
 // it and stores that number (otherwise any value is kept, or the handler
-// brings it in and says so: Hash, Threads). on_change refreshes what the
-// setting drives once "setoption" has stored a value (given the text as it
-// came); waits: during a search "setoption" of this one waits for
-// "bestmove", since it changes tables the search uses. value is a heap copy
+// brings it in and says so: Hash, Threads). on_change (null for none)
+// refreshes what the setting drives once "setoption" has stored a value
+// (given the text as it came); waits: during a search "setoption" of this
+// one waits for "bestmove", since it changes tables the search uses. field:
+// the request's field that every search takes the value in, a setting that
+// is all the search reads of it needs nothing else. value is a heap copy
 // owned by the table, null until option_init: the one field that changes,
 // so the table is otherwise a constant of the program.
 struct OptionRecord {
@@ -22,6 +36,7 @@ struct OptionRecord {
   bool clamped;
   bool waits;
   void (*on_change)(const char *value);
+  RequestField field = {};
   mutable char *value = nullptr;
 };
 
@@ -34,13 +49,13 @@ extern const OptionRecord Option[];
 extern bool AutoClearHash;  // "ucinewgame" empties the hash table
 extern int TimeBuffer;      // milliseconds kept in reserve by "go"
 extern bool Ponder;         // "bestmove" names the expected reply after "ponder"
-extern int MultiPV;         // root lines searched and reported
-extern int SkillLevel;      // SKILL_MAX is full strength
 extern bool Chess960;       // UCI_Chess960: positions set up, castling written, as in Chess960
-extern bool AnalyseMode;    // UCI_AnalyseMode: score lines carry every field and the search's own line
-extern bool ShowWDL;        // UCI_ShowWDL: score lines carry "wdl <w> <d> <l>"
-extern bool LimitStrength;  // UCI_LimitStrength: play at the strength UCI_Elo names
-extern int Elo;             // UCI_Elo
+extern bool AnalyseMode;    // UCI_AnalyseMode: the printer writes every field of a score line
+
+// The search request's fields that options fill (their records' field),
+// each from its option's current value: the one place a search takes the
+// options it reads.
+void request_from_options(SearchRequest *request);
 
 // A new heap copy of text.
 char *my_strdup(const char *text);

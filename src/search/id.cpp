@@ -9,6 +9,7 @@
 #include "search/pv.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/skill.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
 #include "search/wdl.h"
@@ -106,9 +107,14 @@ void report_totals(const SearchWorker *main) {
                                          tt_hashfull(), time));
 }
 
-void report_played_line(SearchWorker *w, int i) {
-  const RootLine &l = w->main->lines[i];
-  report(w, l.score, l.depth, 1, l.m, true, nullptr);
+move level_choice(SearchWorker *main, move best) {
+  const MainSearch &m = *main->main;
+  if (!level_chooses(main->rules) || m.line_count <= 1) return best;
+  int scores[MAX_ROOT_MOVES];
+  for (int i = 0; i < m.line_count; i++) scores[i] = m.lines[i].score;
+  const RootLine &l = m.lines[skill_pick(scores, m.line_count, main->rules.level.spread, skill_state())];
+  report(main, l.score, l.depth, 1, l.m, true, nullptr);
+  return l.m;
 }
 
 int clamp_depth(int depth) {

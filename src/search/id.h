@@ -35,7 +35,8 @@ move id_loop(SearchWorker *w);
 // stopped and the move is chosen.
 void report_totals(const SearchWorker *main);
 
-// Sends line i of the main search's last lines again as line 1,
-// "info multipv 1 ...": after a weaker level's choice the last line 1
-// shown is the one it plays.
-void report_played_line(SearchWorker *w, int i);
+// The move to play once the main worker's search has ended with best: a
+// level that chooses among lines (level_chooses) picks one of the last
+// lines and sends it again as line 1, "info multipv 1 ...", so that the
+// last line 1 shown is the one it plays; otherwise best.
+move level_choice(SearchWorker *main, move best);

@@ -63,7 +63,7 @@ inline void overlook_far_captures(const SearchWorker *w, const Board *b, uint64_
     const move m = list->items[i].m;
     const bool far = !m.ep && KingDistance[m.fsq][m.tsq] >= 3 && b->piece_on[m.tsq] != NO_PIECE &&
                      !(b->all_bb[b->turn] & Bit[m.tsq]);
-    if (far && skill_overlooks(key, move_code(m), w->request.overlook_salt, w->request.overlook)) continue;
+    if (far && skill_overlooks(key, move_code(m), w->rules.overlook_salt, w->rules.level.overlook)) continue;
     list->items[kept++] = list->items[i];
   }
   if (kept > 0 || !keep_one) list->count = kept;

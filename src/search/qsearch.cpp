@@ -35,7 +35,7 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
 
   MoveSortList list;
   gen_msl(b, &w->history, &list, depth >= 0 ? 1 : 2, info);
-  if (w->request.overlook) overlook_far_captures(w, b, key, &list, false);
+  if (overlooks_captures(w->rules)) overlook_far_captures(w, b, key, &list, false);
   int fut_base = eval + 25;
 
   while (alpha2 < beta2) {

@@ -104,7 +104,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
   MoveSortList list;
   gen_msl(b, &w->history, &list, 0, info);
-  if (w->request.overlook) overlook_far_captures(w, b, key, &list, true);
+  if (overlooks_captures(w->rules)) overlook_far_captures(w, b, key, &list, true);
   const bool restricted_root = ply == 0 && w->root_count > 0;
   if (restricted_root) keep_root_moves(w, &list);
   int best = -INF;

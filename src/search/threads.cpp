@@ -125,19 +125,22 @@ void clear_worker_tables() {
   }
 }
 
-move think(const Board *root, const SearchRequest &request) {
+move think(const Board *root, const SearchRequest &asked) {
   SearchWorker *main = Workers.main();
+  main->rules = choose_rules(asked);
+  main->request = asked;
+  join_level_limits(main->rules, &main->request);
+  const SearchRequest &request = main->request;
   start_search_control(request.budget);
   tt_newsearch();
+  const uint64_t level_nodes = main->rules.level_nodes != 0 ? main->rules.level_nodes : UINT64_MAX;
   for (auto &w : Workers.workers) {
     copy_board(&w->board, root);
     w->nodes = 0;
     w->collect_pv = request.analyse && is_main(w.get());
-    w->level_nodes = is_main(w.get()) && request.level_nodes != 0 ? request.level_nodes : UINT64_MAX;
+    w->level_nodes = is_main(w.get()) ? level_nodes : UINT64_MAX;
     w->seldepth = 0;
   }
-  main->request = request;
-  main->rules = choose_rules(request);
   prepare_root(&main->board, request, &main->root);
   tb_prepare_root(&main->board, &main->root);
   const int helpers = int(Workers.workers.size()) - 1;
@@ -154,11 +157,12 @@ move think(const Board *root, const SearchRequest &request) {
     }
     Workers.wake.notify_all();
   }
-  move best = id_loop(main);
+  const move best = id_loop(main);
   if (helpers > 0) {
     stop_search();
     std::unique_lock<std::mutex> hold(Workers.mutex);
     Workers.done.wait(hold, [] { return Workers.running == 0; });
   }
-  return best;
+  // Once every worker has stopped, so that the line shown counts all nodes.
+  return level_choice(main, best);
 }

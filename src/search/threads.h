@@ -34,8 +34,10 @@ constexpr int thread_limit() { return MAX_THREADS; }
 void set_threads(int n);
 int thread_count();
 
-// Searches a copy of root with every worker as the request asks; see
-// id_loop. Returns the main worker's best move. The root is left as it was.
+// Searches a copy of root with every worker as the request asks, by the
+// rules chosen for it (search/rules.h); see id_loop. Returns the move to play: the main
+// worker's best, or the level's choice among its lines (level_choice). The
+// root is left as it was.
 move think(const Board *root, const SearchRequest &request);
 
 // Empties every worker's pawn hash and history table, as at start-up. Never

@@ -28,7 +28,7 @@ struct SearchWorker {
   SearchRules rules;          // the current search's rules, chosen once by think
   SearchRoot root;            // the current search's root, prepared by think
   // The main worker's own node count from which a level's budget is
-  // checked at every node (request.level_nodes); never reached otherwise.
+  // checked at every node (rules.level_nodes); never reached otherwise.
   uint64_t level_nodes = UINT64_MAX;
   int id = 0;                 // 0 is the main worker
   // The main search's own record, for the main worker only; null for helpers.

@@ -34,8 +34,6 @@ class OptionTest : public ::testing::Test {
     AutoClearHash = false;
     TimeBuffer = 100;
     Ponder = false;
-    MultiPV = 1;
-    SkillLevel = 20;
     tt_free();
   }
   void TearDown() override { tt_free(); }
@@ -233,11 +231,12 @@ TEST_F(OptionTest, MultiPVAndSkillLevelAreClamped) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
-    MultiPV = 1;
-    SkillLevel = 20;
+    option_init();
     run_command(std::string("setoption name ") + c.option + " value " + c.value);
-    EXPECT_EQ(MultiPV, c.multipv);
-    EXPECT_EQ(SkillLevel, c.skill);
+    SearchRequest r;
+    request_from_options(&r);  // what the next search takes
+    EXPECT_EQ(r.lines, c.multipv);
+    EXPECT_EQ(r.skill_level, c.skill);
     EXPECT_EQ(option_get_int(c.option), std::string(c.option) == "MultiPV" ? c.multipv : c.skill);
   }
 }
