@@ -15,7 +15,11 @@ struct SearchRequest;
 
 // Layout, one group per concern, each field fixed for the whole search:
 // - the evaluation: the network the search evaluates with, or null for the
-//   hand-written evaluation (a playing level always evaluates by hand).
+//   hand-written evaluation (a playing level always evaluates by hand); and
+//   scores_from, which evaluation the scores it stores come from, as the
+//   hash table records it: 1 the hand-written one, 2 the hand-written one of
+//   a level that overlooks captures, a network's by its content (bit 32 and
+//   its file's checksum).
 // - the playing level, when level_on: what its rating gives (level), its
 //   node budget joined to the request's, which the main worker checks at
 //   every node (level_nodes, 0 = none), and the salt of the far captures it
@@ -26,6 +30,7 @@ struct SearchRequest;
 // searches is named here and nowhere else.
 struct SearchRules {
   const NnueNet *net = nullptr;
+  uint64_t scores_from = 1;
   bool level_on = false;
   Level level{};
   uint64_t level_nodes = 0;

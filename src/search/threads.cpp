@@ -128,6 +128,8 @@ void clear_worker_tables() {
 move think(const Board *root, const SearchRequest &asked) {
   SearchWorker *main = Workers.main();
   main->rules = choose_rules(asked);
+  // Before the clock starts: emptying a large table takes time.
+  tt_keep_scores_of(main->rules.scores_from);
   main->request = asked;
   join_level_limits(main->rules, &main->request);
   const SearchRequest &request = main->request;

@@ -35,9 +35,10 @@ void set_threads(int n);
 int thread_count();
 
 // Searches a copy of root with every worker as the request asks, by the
-// rules chosen for it (search/rules.h); see id_loop. Returns the move to play: the main
-// worker's best, or the level's choice among its lines (level_choice). The
-// root is left as it was.
+// rules chosen for it (search/rules.h; a hash table another evaluation
+// filled is emptied first); see id_loop. Returns the move to play: the
+// main worker's best, or the level's choice among its lines (level_choice).
+// The root is left as it was.
 move think(const Board *root, const SearchRequest &request);
 
 // Empties every worker's pawn hash and history table, as at start-up. Never

@@ -182,6 +182,7 @@ bool tt_alloc(uint64_t bytes) {
 }
 
 void tt_clear() {
+  TT.scores_of = 0;
   if (!TT.table) return;
   char *base = reinterpret_cast<char *>(TT.table);
   for_chunks(size_t(TT.count) * sizeof(TTSlot), [base](size_t start, size_t len) { memset(base + start, 0, len); });
@@ -192,6 +193,12 @@ void tt_free() {
   mapped_bytes = 0;
   TT.table = nullptr;
   TT.count = 0;
+  TT.scores_of = 0;
+}
+
+void tt_keep_scores_of(uint64_t scores_from) {
+  if (TT.scores_of != 0 && TT.scores_of != scores_from) tt_clear();
+  TT.scores_of = scores_from;
 }
 
 void tt_write(uint64_t key, int score, int eval, int type, int depth, move best) {

@@ -47,6 +47,9 @@ struct TTable {
   uint64_t count;   // entries, a power of two; 0 before allocation and after tt_free
   TTSlot *table;    // null when count is 0
   uint8_t date;     // generation of the current search
+  // The evaluation whose scores the entries hold (SearchRules::scores_from),
+  // 0 when none has written since the table was last emptied.
+  uint64_t scores_of;
 };
 
 extern TTable TT;
@@ -61,6 +64,12 @@ bool tt_alloc(uint64_t bytes);
 void tt_clear();
 void tt_free();
 inline void tt_newsearch() { TT.date++; }
+
+// Before a search whose scores come from the evaluation scores_from: a
+// table another evaluation filled is emptied first, so that no search
+// replays the scores and moves of an evaluation it does not use. A table
+// that one evaluation alone fills is never emptied.
+void tt_keep_scores_of(uint64_t scores_from);
 
 // Permille of the table in use by the current search: the entries written or
 // refreshed under its date among the first 1000 (all, on a smaller table).

@@ -143,14 +143,16 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
 
 // Every worker keeps its own accumulators: a search with several threads
 // evaluates with the network and answers, and so does the next one after
-// the network changed under no search.
+// the network changed under no search (from an empty table then: not as
+// deep, as a random network's search grows fast and the sanitizers' builds
+// run it too).
 TEST_F(Nnue, SearchesWithSeveralThreads) {
   const std::string other = file("other.qfnn", nnue_encode(qf_test::random_net(12, 64, 8, 1)));
   ASSERT_TRUE(run_exchanges(e, {
       {{"setoption name Threads value 4", "setoption name Use NNUE value true", "setoption name Verbose value false",
         "position fen r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/1PPBBPPP/R3K2R w KQkq - 0 1", "go depth 9"},
        {prefix("bestmove ")}, qf_test::Skip},
-      {{"setoption name EvalFile value " + other, "position startpos moves e2e4 c7c5", "go depth 9"},
+      {{"setoption name EvalFile value " + other, "position startpos moves e2e4 c7c5", "go depth 6"},
        {prefix("info string network 64 "), prefix("bestmove ")}, qf_test::Skip},
   }));
 }
