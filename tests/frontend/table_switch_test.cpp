@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
-#include "support/nnue_writer.h"
+#include "support/random_net.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class TableSwitch : public qf_test::EngineTest {
   }
   std::string net_file(const std::string &name, uint64_t seed) {
     const std::string path = (dir / name).string();
-    EXPECT_TRUE(qf_test::write_file(path, qf_test::net_bytes(qf_test::random_net(seed, 32, 2, 0))));
+    EXPECT_TRUE(qf_test::write_file(path, nnue_encode(qf_test::random_net(seed, 32, 2, 0))));
     return path;
   }
   fs::path dir;
