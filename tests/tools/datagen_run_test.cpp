@@ -110,18 +110,26 @@ TEST_F(DatagenRun, ResumesAfterTheLastWholeGame) {
   const std::string shard = read_file(whole / "shard-00.bin");
   const std::string state = read_file(whole / "shard-00.state");
   ASSERT_GE(state.size(), 12u);
-  ASSERT_GE(std::count(state.begin(), state.end(), '\n'), 2) << "the test needs two games";
-  // The shard cut inside a record of its last games, and then also the state
-  // cut inside its last line: each time the run takes up after the last game
-  // both still hold whole, and ends with the same shard as the unbroken run.
+  // Where the games end, from the state's lines: the cut falls in the middle
+  // of the second record of a game, whatever games the search plays.
+  std::vector<unsigned long long> ends;
+  std::istringstream lines(state);
+  for (unsigned long long g, p, b; lines >> g >> p >> b;) ends.push_back(p);
+  size_t game = 0;
+  while (game + 1 < ends.size() && ends[game + 1] - ends[game] < 2) game++;
+  ASSERT_LT(game + 1, ends.size()) << "the test needs a game of two records after another game";
+  const size_t cut_at = size_t(ends[game] + 1) * 32 + 16;
+  // The shard cut there, and then also the state cut inside its last line:
+  // each time the run takes up after the last game both still hold whole,
+  // and ends with the same shard as the unbroken run.
   for (bool cut_state : {false, true}) {
     fs::create_directories(cut);
-    write_file(cut / "shard-00.bin", shard.substr(0, shard.size() / 2 / 32 * 32 + 16));
+    write_file(cut / "shard-00.bin", shard.substr(0, cut_at));
     write_file(cut / "shard-00.state", cut_state ? state.substr(0, state.size() - 3) : state);
     const ToolRun again = tiny(cut);
     ASSERT_EQ(again.status, 0) << again.error;
     EXPECT_NE(again.error.find("resumes after game"), std::string::npos) << again.error;
-    EXPECT_NE(again.error.find("records of a game cut short"), std::string::npos) << again.error;
+    EXPECT_NE(again.error.find(", dropping 1 record of a game cut short"), std::string::npos) << again.error;
     EXPECT_TRUE(read_file(cut / "shard-00.bin") == shard) << "cut_state " << cut_state;
     EXPECT_EQ(read_file(cut / "shard-00.state"), state) << "cut_state " << cut_state;
     fs::remove_all(cut);

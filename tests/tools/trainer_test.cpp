@@ -151,6 +151,7 @@ TEST(TrainData, StreamedEpochsHandOutEveryPositionOnce) {
       EXPECT_NE(order, first_order);
     }
   }
+  for (const std::string &f : plan.files) unlink(f.c_str());
 }
 
 TEST(TrainData, MaxPositionsTakesWholeChunksCuttingTheLast) {
@@ -170,6 +171,7 @@ TEST(TrainData, MaxPositionsTakesWholeChunksCuttingTheLast) {
     sum += c.count;
   }
   EXPECT_EQ(sum, 130u);
+  for (const std::string &f : plan.files) unlink(f.c_str());
 }
 
 // Read from files and held, the data trains exactly as the same records in
@@ -202,6 +204,7 @@ TEST(Trainer, FilesTrainAsRecordsInMemoryAndStreamedAlike) {
   start.init(s.hidden, s.buckets, s.seed);
   ThreadPool pool(2);
   EXPECT_LT(model_loss(c, data, k, s.score_weight, pool), 0.5 * model_loss(start, data, k, s.score_weight, pool));
+  for (const std::string &f : plan.files) unlink(f.c_str());
 }
 
 TEST(Trainer, WeightsBeyondTheFilesBoundsAreRefused) {

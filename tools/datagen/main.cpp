@@ -216,8 +216,8 @@ int main(int argc, char **argv) {
       fprintf(stderr, "datagen: %s resumes after game %llu, %llu positions%s\n",
               shard_path(s.out, w, "bin").c_str(), (unsigned long long)p.state.games,
               (unsigned long long)p.state.positions,
-              p.dropped ? (", dropping the " + std::to_string(p.dropped) +
-                           " records of a game cut short").c_str()
+              p.dropped ? (", dropping " + std::to_string(p.dropped) +
+                           (p.dropped == 1 ? " record" : " records") + " of a game cut short").c_str()
                         : "");
     before += p.state.positions;
   }
