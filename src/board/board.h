@@ -8,6 +8,35 @@
 
 constexpr int GAME_STACK = 1024;
 
+// A piece on a square as a move's changes record it, 2 bytes: the square,
+// then the piece as colour << 3 | kind.
+struct PiecePlace {
+  uint8_t square, piece;
+};
+inline constexpr PiecePlace piece_place(int colour, int kind, int sq) {
+  return PiecePlace{uint8_t(sq), uint8_t(colour << 3 | kind)};
+}
+inline constexpr int place_square(PiecePlace p) { return p.square; }
+inline constexpr int place_kind(PiecePlace p) { return p.piece & 7; }
+inline constexpr int place_colour(PiecePlace p) { return p.piece >> 3; }
+
+// The pieces a move took off the board and put on, 10 bytes, so that what
+// follows the placement move by move (the learned evaluation's accumulators)
+// need not work the move out again; each a piece_place:
+//   off[0..off_count)  taken off: the mover from its square, then a captured
+//                      piece (en passant: behind the to-square) or the
+//                      castling rook from its square
+//   on[0..on_count)    put on: the mover on the to-square (a promotion: the
+//                      new kind), then the castling rook
+// At most two of each. Castling on a Chess960 board is the king and the rook
+// off and both on, whether or not their squares overlap. Nothing changes
+// (both counts 0) in record 0 and after a null move.
+struct PieceChanges {
+  uint8_t off_count, on_count;
+  PiecePlace off[2], on[2];
+};
+static_assert(sizeof(PieceChanges) == 10);
+
 // One record per ply: the position reached by last_move. play() pushes a copy
 // of the current record and applies differences; undo() just pops it.
 struct GameInfo {
@@ -15,7 +44,9 @@ struct GameInfo {
   int capture;         // kind captured on tsq, NO_PIECE if none (also for en passant)
   int epsq;            // square skipped by a double push on last_move, else NO_SQUARE
   int crights;         // 1 white king side, 2 white queen side, 4 black king side, 8 black queen side
+  int rule50;          // plies since the last capture or pawn move
   move last_move;      // NoMove in record 0 and after a null move
+  PieceChanges changes;  // what last_move took off and put on (in what was padding: the record keeps its size)
   uint64_t key;        // zobrist key of placement and side to move
   uint64_t kpkey;      // zobrist key of pawns and kings only
   bitboard pinned;     // side-to-move pieces pinned to their own king
@@ -25,7 +56,6 @@ struct GameInfo {
   bitboard occ;        // all occupied squares
   int psq[2][2];       // per colour, [0] opening and [1] endgame PSQTable sums
   int piece_psq[2];    // per colour, opening PSQTable sum of knights to queens
-  int rule50;          // plies since the last capture or pawn move
   bitboard attacks[2][7];  // per colour and kind; [NO_PIECE] is the union
 };
 

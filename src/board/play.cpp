@@ -28,6 +28,10 @@ inline void castle_any(Board *b, int c, int ksq, int rsq, bool calc) {
     set_square(b, c, KING, kto, true);
     set_square(b, c, ROOK, rto, true);
     b->king_pos[c] = kto;
+    PieceChanges &ch = b->st->changes;
+    ch.off_count = ch.on_count = 2;
+    ch.off[0] = piece_place(c, KING, ksq), ch.off[1] = piece_place(c, ROOK, rsq);
+    ch.on[0] = piece_place(c, KING, kto), ch.on[1] = piece_place(c, ROOK, rto);
   } else {  // undo: the same move backwards
     clear_square(b, c, KING, kto, false);
     clear_square(b, c, ROOK, rto, false);
@@ -57,9 +61,11 @@ void play(Board *b, move m) {
   const int piece = b->piece_on[fsq];
   int capture = b->piece_on[tsq];
   unsigned touched[2] = {0, 0};  // kinds whose piece sets the move changes, by colour
+  PieceChanges &ch = st->changes;
 
   if (m == NoMove) {
     st->epsq = NO_SQUARE;
+    ch.off_count = ch.on_count = 0;
   } else if (capture != NO_PIECE && (b->all_bb[us] & Bit[tsq])) {
     // Only a castling lands on a piece of its own side.
     capture = NO_PIECE;
@@ -68,14 +74,18 @@ void play(Board *b, move m) {
     castle_any(b, us, fsq, tsq, true);
     touched[us] = 1u << KING | 1u << ROOK;
   } else {
+    const int lands = m.promotion != NO_PIECE ? int(m.promotion) : piece;
+    ch.off_count = ch.on_count = 1;
+    ch.off[0] = piece_place(us, piece, fsq), ch.on[0] = piece_place(us, lands, tsq);
     if (capture != NO_PIECE) {
       st->rule50 = 0;
       clear_square(b, them, capture, tsq, true);
       touched[them] = 1u << capture;
+      ch.off_count = 2, ch.off[1] = piece_place(them, capture, tsq);
     }
     touched[us] = 1u << piece | 1u << m.promotion;  // NO_PIECE's bit is never read
     clear_square(b, us, piece, fsq, true);
-    set_square(b, us, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq, true);
+    set_square(b, us, lands, tsq, true);
     if (piece != PAWN) {
       st->epsq = NO_SQUARE;
       if (piece == ROOK) {
@@ -89,12 +99,18 @@ void play(Board *b, move m) {
           clear_square(b, us, ROOK, rf, true);
           set_square(b, us, ROOK, rt, true);
           touched[us] |= 1u << ROOK;
+          ch.off_count = ch.on_count = 2;
+          ch.off[1] = piece_place(us, ROOK, rf), ch.on[1] = piece_place(us, ROOK, rt);
         }
       }
     } else {
       st->rule50 = 0;
       st->epsq = (tsq == fsq + 16 || tsq == fsq - 16) ? (us == WHITE ? fsq + 8 : fsq - 8) : NO_SQUARE;
-      if (m.ep) clear_square(b, them, PAWN, us == WHITE ? tsq - 8 : tsq + 8, true);
+      if (m.ep) {
+        const int behind = us == WHITE ? tsq - 8 : tsq + 8;
+        clear_square(b, them, PAWN, behind, true);
+        ch.off_count = 2, ch.off[1] = piece_place(them, PAWN, behind);
+      }
     }
     if (capture == ROOK) st->crights &= ~b->rook_rights[tsq];
   }

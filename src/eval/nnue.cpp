@@ -28,61 +28,24 @@ void prepare(NnueStack *s, const NnueNet &net) {
 
 inline int16_t *slot_values(NnueStack *s, int slot) { return s->values + size_t(slot) * 2 * size_t(s->hidden); }
 
-// The changes a move makes to the placement: up to two pieces off (with
-// their squares) and two on. A null move makes none.
-struct MoveChanges {
-  int off, on;
-  int off_c[2], off_k[2], off_sq[2];
-  int on_c[2], on_k[2], on_sq[2];
-  void remove(int c, int k, int sq) { off_c[off] = c, off_k[off] = k, off_sq[off++] = sq; }
-  void put(int c, int k, int sq) { on_c[on] = c, on_k[on] = k, on_sq[on++] = sq; }
-};
-
-// The changes of the move that made record r of b (r above the bottom),
-// from what the record keeps. mover is the colour that played it.
-MoveChanges changes_of(const Board *b, const GameInfo *r, int mover) {
-  MoveChanges ch{};
-  const move m = r->last_move;
-  if (m == NoMove) return ch;
-  const int fsq = m.fsq, tsq = m.tsq, piece = r->piece;
-  if (piece == KING && ((r - 1)->crights & b->rook_rights[tsq] & (3 << (2 * mover)))) {
-    // The king onto its own rook: castling of a Chess960 board.
-    const int right = castle_right(mover, tsq < fsq);
-    ch.remove(mover, KING, fsq);
-    ch.remove(mover, ROOK, tsq);
-    ch.put(mover, KING, castle_king_to(right));
-    ch.put(mover, ROOK, castle_rook_to(right));
-    return ch;
-  }
-  ch.remove(mover, piece, fsq);
-  ch.put(mover, m.promotion != NO_PIECE ? int(m.promotion) : piece, tsq);
-  if (r->capture != NO_PIECE) ch.remove(mover ^ 1, r->capture, tsq);
-  if (m.ep) ch.remove(mover ^ 1, PAWN, mover == WHITE ? tsq - 8 : tsq + 8);
-  if (piece == KING && (tsq == fsq + 2 || tsq + 2 == fsq)) {
-    // Standard castling: the rook of the corner on the king's side of the move.
-    const int right = castle_right(mover, tsq < fsq);
-    const int corner = (mover == WHITE ? A1 : A8) + (tsq < fsq ? 0 : 7);
-    ch.remove(mover, ROOK, corner);
-    ch.put(mover, ROOK, castle_rook_to(right));
-  }
-  return ch;
+// The row of view v for a piece on its square (piece_place).
+inline const int16_t *row_of(const NnueNet &net, int v, PiecePlace p) {
+  return net.ft_weight + size_t(nnue_feature(v, place_colour(p), place_kind(p), place_square(p))) * size_t(net.hidden);
 }
 
-// out (both views) = in plus the changes.
-void apply_changes(const NnueNet &net, const MoveChanges &ch, const int16_t *in, int16_t *out) {
+// out (both views) = in plus the changes the move of a record made.
+void apply_changes(const NnueNet &net, const PieceChanges &ch, const int16_t *in, int16_t *out) {
   const int h = net.hidden;
   for (int v = 0; v < 2; v++) {
     const int16_t *add[2], *sub[2];
-    for (int i = 0; i < ch.on; i++) add[i] = net.ft_weight + size_t(nnue_feature(v, ch.on_c[i], ch.on_k[i], ch.on_sq[i])) * h;
-    for (int i = 0; i < ch.off; i++) sub[i] = net.ft_weight + size_t(nnue_feature(v, ch.off_c[i], ch.off_k[i], ch.off_sq[i])) * h;
-    Kernels->update(out + v * h, in + v * h, add, ch.on, sub, ch.off, h);
+    for (int i = 0; i < ch.on_count; i++) add[i] = row_of(net, v, ch.on[i]);
+    for (int i = 0; i < ch.off_count; i++) sub[i] = row_of(net, v, ch.off[i]);
+    Kernels->update(out + v * h, in + v * h, add, ch.on_count, sub, ch.off_count, h);
   }
 }
 
-// The record of the current position's stack at game ply g, and the colour
-// to move there.
+// The record of the current position's stack at game ply g.
 inline const GameInfo *record(const Board *b, int g) { return b->game_stack + g; }
-inline int turn_at(const Board *b, int g) { return b->turn ^ ((game_ply(b) - g) & 1); }
 
 // The centipawns (before the clamp) of the accumulators us and them, bucket b.
 int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int bucket) {
@@ -139,8 +102,7 @@ const int16_t *nnue_accumulator(NnueStack *s, const Board *b, const NnueNet &net
     nnue_fresh_accumulator(b, net, slot_values(s, top));
   } else {
     for (int i = from + 1; i <= g; i++) {
-      const MoveChanges ch = changes_of(b, record(b, i), turn_at(b, i) ^ 1);
-      apply_changes(net, ch, slot_values(s, slot_of(i - 1)), slot_values(s, slot_of(i)));
+      apply_changes(net, record(b, i)->changes, slot_values(s, slot_of(i - 1)), slot_values(s, slot_of(i)));
       s->filled[slot_of(i)] = true;
       s->key[slot_of(i)] = record(b, i)->key;
     }

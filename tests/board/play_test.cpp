@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "board/board.h"
 #include "support/board_check.h"
 
@@ -188,6 +191,57 @@ TEST(Play, NullMove) {
     for (int p = 0; p < 6; p++) EXPECT_EQ(Bd.piece_bb[c][p], before.piece_bb[c][p]);
   EXPECT_EQ(st->attacked, before.record.attacks[BLACK][NO_PIECE]);
   undo_checked(before);
+}
+
+// The record of what a move took off and put on, written as the pieces in
+// its order (capitals white): "-Ng1 +Nf3".
+std::string changes_text(const PieceChanges &ch) {
+  std::string s;
+  auto add = [&s](char sign, PiecePlace p) {
+    if (!s.empty()) s += ' ';
+    s += sign;
+    s += PieceLabel[place_colour(p)][place_kind(p)];
+    s += char('a' + place_square(p) % 8);
+    s += char('1' + place_square(p) / 8);
+  };
+  for (int i = 0; i < ch.off_count; i++) add('-', ch.off[i]);
+  for (int i = 0; i < ch.on_count; i++) add('+', ch.on[i]);
+  return s;
+}
+
+TEST(Play, RecordsThePiecesTheMoveTookOffAndPutOn) {
+  struct Case {
+    const char *fen;
+    bool chess960;
+    const char *moves;    // played in turn (0000 a null move); the record of the last is checked
+    const char *changes;  // changes_text of that record
+  } cases[] = {
+      {StartFen, false, "g1f3", "-Ng1 +Nf3"},
+      {"4k3/8/5p2/8/4N3/8/8/4K3 w - - 0 1", false, "e4f6", "-Ne4 -pf6 +Nf6"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", false, "e5d6", "-Pe5 -pd5 +Pd6"},
+      {"4k3/8/8/8/8/8/4p3/3RK3 b - - 0 1", false, "e2d1n", "-pe2 -Rd1 +nd1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false, "e1g1", "-Ke1 -Rh1 +Kg1 +Rf1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", false, "e8c8", "-ke8 -ra8 +kc8 +rd8"},
+      // Chess960: king and rook trade squares; the king stays; the rook stays.
+      {"2rk3r/8/8/8/8/8/8/2RK3R w HChc - 0 1", true, "d1c1", "-Kd1 -Rc1 +Kc1 +Rd1"},
+      {"r5kr/8/8/8/8/8/8/R5KR w HAha - 0 1", true, "g1h1", "-Kg1 -Rh1 +Kg1 +Rf1"},
+      {"4k3/8/8/8/8/8/8/3RK3 w D - 0 1", true, "e1d1", "-Ke1 -Rd1 +Kc1 +Rd1"},
+      // A null move after a capture changes nothing.
+      {"4k3/8/8/8/8/5p2/8/4K1N1 w - - 0 1", false, "g1f3 0000", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
+    ASSERT_TRUE(load_fen(&Bd, c.fen, c.chess960));
+    std::istringstream moves(c.moves);
+    for (std::string m; moves >> m;) {
+      if (m != "0000") {
+        play_checked(m.c_str());
+      } else {
+        play(&Bd, NoMove);
+      }
+    }
+    EXPECT_EQ(changes_text(Bd.st->changes), c.changes);
+  }
 }
 
 TEST(PlayDeathTest, FullGameStackStopsTheProgramInsteadOfOverrunning) {

@@ -61,8 +61,15 @@ int reference_value(const NnueFileSpec &n, const Board *b) {
 }
 
 // What a random walk must have played at least once.
-enum Seen { CastleKingSide, CastleQueenSide, Castle960, EnPassant, PromoteN, PromoteB, PromoteR, PromoteQ,
-            Capture, NullMove, Undo, SeenKinds };
+enum Seen { CastleKingSide, CastleQueenSide, Castle960, Castle960Overlap, EnPassant, PromoteN, PromoteB,
+            PromoteR, PromoteQ, PromoteCapture, Capture, NullMove, Undo, SeenKinds };
+
+// A Chess960 castling whose king or rook lands where one of the two stood.
+bool castling_overlaps(move m) {
+  const int r = castle_right(m.fsq >= A8 ? BLACK : WHITE, m.tsq < m.fsq);
+  const int kto = castle_king_to(r), rto = castle_rook_to(r);
+  return kto == m.fsq || kto == m.tsq || rto == m.fsq || rto == m.tsq;
+}
 
 struct WalkStart {
   const char *fen;
@@ -110,8 +117,10 @@ void walk_and_check(const NnueNet &net, uint64_t seed, bool seen[SeenKinds], int
           if (is_castling(&Game, list[i]) || list[i].ep || list[i].promotion != NO_PIECE) special.push_back(list[i]);
         const move m = !special.empty() && rng() % 2 ? special[rng() % special.size()] : list[rng() % n];
         if (is_castling(&Game, m)) seen[s.chess960 ? Castle960 : m.tsq > m.fsq ? CastleKingSide : CastleQueenSide] = true;
+        if (is_castling(&Game, m) && s.chess960 && castling_overlaps(m)) seen[Castle960Overlap] = true;
         if (m.ep) seen[EnPassant] = true;
         if (m.promotion != NO_PIECE) seen[PromoteN + m.promotion - KNIGHT] = true;
+        if (m.promotion != NO_PIECE && Game.piece_on[m.tsq] != NO_PIECE) seen[PromoteCapture] = true;
         if (Game.piece_on[m.tsq] != NO_PIECE && !is_castling(&Game, m)) seen[Capture] = true;
         play(&Game, m);
         played++;
