@@ -1,10 +1,12 @@
 // The search with the endgame tables of the test data: the root keeps the
 // tables' best result, the fifty-move count decides what a win is, the
-// search probes below the root and counts its hits, and with no probes
-// allowed it searches exactly as without tables.
+// search probes below the root and counts its hits, with no probes allowed
+// it searches exactly as without tables, and long wins are converted however
+// little the search may run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "support/board_check.h"
 #include "tablebase/probe.h"
 #include "tablebase/catalog.h"
+#include "tablebase/root.h"
 
 namespace {
 
@@ -200,6 +203,109 @@ TEST_F(TablebaseSearch, TheFiftyMoveCountDecidesWhatAWinIs) {
       EXPECT_EQ(score_of(lines.back()), 0) << search_test::untimed(lines.back());
     }
   }
+}
+
+// The tables' longest defence of a lost position: the move whose next
+// capture or pawn move (or mate) comes last; a draw or a win before any loss.
+move longest_defence(Board *b) {
+  move list[MAX_MOVES];
+  const int n = int(gen_moves(b, list) - list);
+  move best = NoMove;
+  int best_dist = -1000;
+  for (int i = 0; i < n; i++) {
+    int d;
+    EXPECT_TRUE(tb_move_distance(b, list[i], &d));
+    const bool better = best == NoMove || (d >= 0 && best_dist < 0) || (d < 0 && best_dist < 0 && d < best_dist);
+    if (better) best = list[i], best_dist = d;
+  }
+  return best;
+}
+
+// Plays the won position out against the tables' longest defence, each of
+// the winner's moves searched with the request: each is one the ranking
+// keeps, no position comes a third time, and the win is mated before the
+// fifty-move count reaches 100.
+void play_out(Board *b, const char *fen, const SearchRequest &request) {
+  ASSERT_TRUE(load(b, fen));
+  b->fen_clock = fen_clock_of(fen);
+  const int winner = b->turn;
+  bool mated = false;
+  for (int ply = 0; ply < 250 && !mated; ply++) {
+    ASSERT_LT(game_rule50(b), 100) << "ply " << ply;
+    move m;
+    if (b->turn == winner) {
+      move ranked[MAX_MOVES];
+      const int n = int(gen_moves(b, ranked) - ranked);
+      TbRootRank rank;
+      const int kept = tb_rank_root(b, ranked, n, true, &rank);
+      ASSERT_EQ(rank.result, TB_WIN) << "ply " << ply;
+      m = think(b, request);
+      EXPECT_NE(std::find(ranked, ranked + kept, m), ranked + kept) << "ply " << ply;
+    } else {
+      m = longest_defence(b);
+    }
+    ASSERT_NE(m, NoMove);
+    play(b, m);
+    int seen = 1;
+    for (int back = 2; back <= std::min(b->st->rule50, game_ply(b)); back += 2)
+      seen += (b->st - back)->key == b->st->key;
+    EXPECT_LT(seen, 3) << "ply " << ply;
+    move any[MAX_MOVES];
+    mated = b->st->checkers && gen_moves(b, any) == any;
+  }
+  EXPECT_TRUE(mated);
+}
+
+// Budgets that end the search at its first look at the limits (a node
+// limit of 1: after 1024 nodes), at depth 1, or after 2 ms.
+std::vector<SearchRequest> tiny_budgets() {
+  std::vector<SearchRequest> out(3);
+  out[0].nodes = 1;
+  out[1].depth = 1;
+  out[2].budget = TimeBudget{2, 2};
+  return out;
+}
+
+std::string budget_text(const SearchRequest &r) {
+  return "nodes " + std::to_string(r.nodes) + ", depth " + std::to_string(r.depth) + ", ms " +
+         std::to_string(r.budget.time);
+}
+
+// The ranking does not depend on how long the search runs: long wins of the
+// test tables converted with tiny budgets, from count 0 (the moves that win
+// by count 88 kept) and from a FEN's clock that leaves only the nearest.
+TEST_F(TablebaseSearch, TinyBudgetsStillConvertTheWin) {
+  const char *const wins[] = {
+      "K7/8/6R1/8/3k4/8/8/8 w - - 0 1",   // 31 plies to mate
+      "K7/8/6R1/8/3k4/8/8/8 w - - 60 1",  // from count 60: 91
+      "Q7/8/4k3/8/8/8/K7/8 w - - 0 1",
+      "8/8/8/6k1/8/7K/1P6/8 w - - 0 1",   // the pawn promotes on the way
+  };
+  for (const char *fen : wins)
+    for (const SearchRequest &request : tiny_budgets()) {
+      SCOPED_TRACE(std::string(fen) + ", " + budget_text(request));
+      play_out(&b, fen, request);
+    }
+}
+
+// The same with the 3- and 4-piece set beside the project: the longest wins
+// there, where the count reaches the 80s.
+TEST_F(TablebaseSearch, TinyBudgetsStillConvertTheSharedSetsLongWins) {
+  const std::string folder = std::string(QF_FIXTURES) + "/../../../shared/syzygy";
+  if (!std::filesystem::exists(folder + "/KQvKR.rtbw"))
+    GTEST_SKIP() << "no 3- and 4-piece tables (no KQvKR.rtbw) in " << folder;
+  tb_close();
+  tb_open(folder, true);
+  tb_settings_changed();
+  const char *const wins[] = {
+      "8/8/8/8/8/B1k5/1N5K/8 w - - 0 1",  // 64 plies to mate
+      "7K/5k2/8/5r2/8/8/8/Q7 w - - 0 1",  // 59 plies to the rook's capture
+  };
+  for (const char *fen : wins)
+    for (const SearchRequest &request : tiny_budgets()) {
+      SCOPED_TRACE(std::string(fen) + ", " + budget_text(request));
+      play_out(&b, fen, request);
+    }
 }
 
 // Five pieces, no table of its own: the search probes the positions its
