@@ -185,6 +185,21 @@ export class Game {
     return out;
   }
 
+  // The position after the engine's line (UCI moves) from pos (the current
+  // one by default), as far as its moves are legal, with the last move
+  // played (UCI, or null for none).
+  positionAfter(ucis, from = this.pos) {
+    const pos = from.clone();
+    let last = null;
+    for (const uci of ucis) {
+      const move = legalMove(pos, uci);
+      if (!move) break;
+      last = this.uciOf(pos, move);
+      pos.play(move);
+    }
+    return { pos, last };
+  }
+
   // Adds the engine's line (UCI moves) after node's parent as a variation of
   // node's move, unless it starts with that move; returns its first node.
   addVariation(node, ucis) {
@@ -259,6 +274,12 @@ export class Game {
 // as a player reads it: "12. Nf3 Nc6 13. Bb5", "12... Nc6 13. Bb5" with
 // Black to move.
 export function numberedLine(sans, fullmoves, turn) {
+  return numberedTokens(sans, fullmoves, turn).join(' ');
+}
+
+// The moves of such a line one by one, each with its number where one is
+// due: ["12... Nc6", "13. Bb5", "a6"].
+export function numberedTokens(sans, fullmoves, turn) {
   const out = [];
   let number = fullmoves, white = turn == 'white';
   sans.forEach((san, i) => {
@@ -267,7 +288,7 @@ export function numberedLine(sans, fullmoves, turn) {
     if (!white) number++;
     white = !white;
   });
-  return out.join(' ');
+  return out;
 }
 
 // Writes the line that starts with node and its variations into out; force:

@@ -8,11 +8,14 @@ import { startEngine } from './engine-start.js';
 import { Game } from './game.js';
 import { Searcher } from './searcher.js';
 import { whiteEval, scoreCp, tablebaseResult } from './uci-info.js';
-import { Clock, parseTimeControl } from './clock.js';
-import { loadStart, setStartHeaders } from './new-game.js';
-import { bindResign } from './resign.js';
-import { TableFiles, bindTablesUi } from './tables.js';
+import { bindControls } from './controls.js';
+import { bindKeys } from './keys.js';
+import { bindLinePeek } from './line-peek.js';
+import { showGameInfo, showSummary } from './game-info.js';
+import { TableFiles, bindTablesUi, showMissingTable } from './tables.js';
 import { $ } from './dom.js';
+import { EVALUATION_WORDS, disableNetworkChoice } from './evaluation-choice.js';
+import { replyPause } from './reply-pause.js';
 import { fillEngineControls, setControl, restoreSettings, saveSettings as storeSettings, restoreGame, saveGame as storeGame } from './settings.js';
 import { EngineOptions } from './engine-options.js';
 import { ReviewController } from './review-controller.js';
@@ -39,6 +42,7 @@ let ended = null;    // a game's end that the position does not show: "White los
 let clock = null;    // the clocks of a game against the engine with a time control
 const lines = [];    // the current position's lines, best first: { score, san, uci, depth }
 let lastInfo = null;
+let analysisStopped = false;  // the player stopped the analysis (space, or the button)
 
 const savedGame = restoreGame($('mode').value == 'analyse');
 if (savedGame) ({ game, ended, clock } = savedGame);
@@ -87,14 +91,16 @@ function fillStrengths() {
 
 // The learned evaluation runs with the SIMD128 build; the build without
 // SIMD128 keeps to the hand-written one, which is faster there.
+// The player's switch between them stays at the classic one there.
 const networkBuild = engine.script == 'quillfeint.js';
+if (!networkBuild) disableNetworkChoice();
 function searchSettings() {
   return { threads: $('threads').value, hash: $('hash').value, chess960: game.chess960, multipv: $('multipv').value,
-           strength: $('strength').value, syzygy: tables.syzygyPath(), network: networkBuild };
+           strength: $('strength').value, syzygy: tables.syzygyPath(),
+           network: networkBuild && $('evaluation-choice').value == 'network' };
 }
 function searchOptions(kind) {
-  $('evaluation').textContent = options.evaluation(kind, searchSettings()) == 'network' ?
-    'learned network (SIMD128)' : 'hand-written evaluation';
+  $('evaluation').textContent = EVALUATION_WORDS[options.evaluation(kind, searchSettings())];
   return options.forSearch(kind, searchSettings());
 }
 
@@ -110,7 +116,8 @@ const searcher = new Searcher(engine, {
     const k = (info.multipv || 1) - 1;
     lines[k] = { score: evaluation, uci: info.pv, san: game.sanLine(info.pv), depth: info.depth,
                  fullmoves: game.pos.fullmoves, turn: req.turn,
-                 tablebase: tablebaseResult(req.tablebase?.moves.get(info.pv[0]), req.turn) };
+                 tablebase: tablebaseResult(req.tablebase?.moves.get(info.pv[0]), req.turn),
+                 tbDist: req.tablebase?.moves.get(info.pv[0]) ?? null };
     if (k == 0) {
       lastInfo = info;
       game.node.eval = evaluation;
@@ -124,10 +131,17 @@ const searcher = new Searcher(engine, {
     if (req.kind == 'review') return review.bestMove();
     if (req.generation != generation || req.kind != 'play') return;
     if (ended || game.result()) return;
-    if (game.play(move)) {
-      clock?.moved(req.turn);
-      changed();
-    }
+    // A limited strength answers after a pause, as a person would; the
+    // engine's clock runs on through it.
+    const pause = replyPause({ strength: req.strength, movetime: req.movetime, clock, side: req.turn,
+                               thought: performance.now() - req.startedAt, random: Math.random() });
+    setTimeout(() => {
+      if (req.generation != generation || ended || game.result()) return;
+      if (game.play(move)) {
+        clock?.moved(req.turn);
+        changed();
+      }
+    }, pause);
   },
 });
 
@@ -157,6 +171,11 @@ const cg = Chessground($('board'), {
 $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
 
 function mode() { return $('mode').value; }
+// Whether the page shows the engine's scores: not during a game against it
+// with the evaluation bar off (the player plays without hints).
+function hints() {
+  return mode() == 'analyse' || $('game-bar').checked || review.running || !!(ended || game.result());
+}
 function human() { return mode() == 'analyse' ? 'both' : mode(); }
 
 function userMove(orig, dest) {
@@ -193,9 +212,11 @@ function changed() {
 
 function update() {
   sync();
-  showControls(mode() == 'analyse');
+  showControls(mode() == 'analyse', hints());
   $('fen').value = game.fen();
   showMoves();
+  showGameInfo(game);
+  showSummary(game);
   const result = ended || game.result();
   $('result').textContent = result ? `Game over: ${result}` : '';
   showGraph(game);
@@ -209,7 +230,7 @@ function update() {
   if (review.running) return;
   const side = game.turn();
   $('status').textContent = result ? 'game over' :
-    mode() == 'analyse' ? 'analysing' : side == human() ? 'your move' : 'the engine thinks';
+    mode() == 'analyse' ? (analysisStopped ? 'analysis stopped' : 'analysing') : side == human() ? 'your move' : 'the engine thinks';
   if (result) {
     // Nothing more to think about: no line of the game's last position stays.
     searcher.stop();
@@ -219,12 +240,15 @@ function update() {
     return;
   }
   const base = { position: game.uciPosition(), turn: side, generation, probe: tablebaseProbe() };
-  if (mode() == 'analyse') {
+  $('analyse-toggle').textContent = analysisStopped ? 'Start analysis' : 'Stop analysis';
+  if (mode() == 'analyse' && analysisStopped) searcher.stop();
+  else if (mode() == 'analyse') {
     searcher.start({ ...base, kind: 'analyse', multipv: $('multipv').value, options: searchOptions('analyse'),
                      go: 'go infinite' });
   } else if (side != human()) {
     const go = clock ? `go ${clock.goParams()}` : `go movetime ${$('movetime').value}`;
-    searcher.start({ ...base, kind: 'play', options: searchOptions('play'), go });
+    searcher.start({ ...base, kind: 'play', options: searchOptions('play'), go, strength: $('strength').value,
+                     movetime: Number($('movetime').value) });
   } else searcher.stop();
 }
 
@@ -238,6 +262,7 @@ function tablebaseProbe() {
 // The board shows the current position; only the side to move may move,
 // and in a game only when that is the player's side and the game goes on.
 function sync() {
+  peek.drop();
   const side = game.turn();
   const over = !!(ended || game.result()) && mode() != 'analyse';
   const mine = !review.running && !over && (human() == 'both' || human() == side);
@@ -256,10 +281,11 @@ function sync() {
 // engine (the player would see its thoughts).
 function showLines() {
   drawLines(lines, lastInfo);
+  showMissingTable(game.pos, tables);
   showArrows();
 }
 function showArrows() {
-  cg.setAutoShapes($('arrows').checked && mode() == 'analyse' ? arrowShapes(lines) : []);
+  cg.setAutoShapes($('arrows').checked && mode() == 'analyse' && !peek.active() ? arrowShapes(lines) : []);
 }
 function showMoves() { drawMoves(game, goTo); }
 function showClocks() { drawClocks(clock, cg ? cg.state.orientation : 'white'); }
@@ -278,110 +304,43 @@ $('graph').addEventListener('click', (e) => {
   if (node) goTo(node);
 });
 
-// ---- controls
-$('new').addEventListener('click', newGame);
-function newGame() {
-  const err = loadStart(game);
-  if (err) {
-    $('fen-error').textContent = err;
-    return;
-  }
-  clearAnalysis();
-  ended = null;
-  startClock();
-  setStartHeaders(game, mode(), !!clock);
-  // The PGN box keeps no game of before.
-  $('pgn-text').value = '';
-  $('pgn-error').textContent = '';
-  changed();
-}
-
-// The clocks of a new game: they start with its first move, as on a server.
-function startClock() {
-  const tc = mode() == 'analyse' ? null : parseTimeControl($('tc').value);
-  clock = tc ? new Clock(tc.base, tc.increment) : null;
-  showClocks();
-}
-
-$('back').addEventListener('click', () => {
-  if (review.running) return;
-  game.undo(1);
-  // In a game, back to the player's own move.
-  if (mode() != 'analyse' && game.turn() != human()) game.undo(1);
-  if (mode() != 'analyse') ended = null;
-  clearAnalysis();
-  changed();
-});
-bindResign(() => mode() != 'analyse' && !ended && !game.result(), () => {
-  const me = human();
-  ended = `${me == 'white' ? 'White' : 'Black'} resigned`;
-  game.headers.set('Result', me == 'white' ? '0-1' : '1-0');
-  changed();
-});
-$('flip').addEventListener('click', () => {
-  cg.toggleOrientation();
-  $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
-  showClocks();
-  saveSettings();
-});
-$('mode').addEventListener('change', () => {
-  if (mode() != 'analyse') cg.set({ orientation: mode() });
-  $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
-  startClock();
-  saveSettings();
-  changed();
-});
-for (const id of ['tc', 'movetime', 'strength', 'c960', 'c960-n', 'review-limit', 'game-bar']) {
-  $(id).addEventListener('change', () => {
-    if (id == 'tc') startClock();
-    showControls(mode() == 'analyse');
+// ---- controls (controls.js), through the page's state
+const page = {
+  get game() { return game; },
+  get ended() { return ended; }, set ended(v) { ended = v; },
+  get clock() { return clock; }, set clock(c) { clock = c; },
+  cg, review, mode, human, changed, showClocks, showArrows, saveSettings,
+  showControls: () => showControls(mode() == 'analyse', hints()),
+  flip() {
+    cg.toggleOrientation();
+    $('bar').classList.toggle('flipped', cg.state.orientation == 'black');
+    showClocks();
     saveSettings();
-  });
+  },
+};
+const { clearAnalysis } = bindControls(page);
+function toggleAnalysis() {
+  if (mode() != 'analyse' || review.running) return;
+  analysisStopped = !analysisStopped;
+  generation++;  // what the stopped search still says is not shown
+  update();
 }
-// An engine setting takes effect at once: the search starts again with it.
-for (const id of ['multipv', 'threads', 'hash', 'arrows']) {
-  $(id).addEventListener('change', () => {
-    saveSettings();
-    if (id == 'arrows') showArrows();
-    else changed();
-  });
-}
-$('load').addEventListener('click', loadFen);
-$('fen').addEventListener('keydown', (e) => { if (e.key == 'Enter') loadFen(); });
-
-function loadFen() {
-  const err = game.load($('fen').value);
-  if (err) {
-    $('fen-error').textContent = err.message;
-    return;
-  }
-  ended = null;
-  clearAnalysis();
-  startClock();
-  changed();
-}
-
-function clearAnalysis() {
-  $('fen-error').textContent = '';
-  $('summary').textContent = '';
-}
-
-// ---- clocks
-setInterval(() => {
-  if (!clock || !clock.running || ended || game.result()) return;
-  const flag = clock.flagged();
-  if (flag) {
-    clock.stop();
-    ended = `${flag == 'white' ? 'White' : 'Black'} lost on time`;
-    game.headers.set('Result', flag == 'white' ? '0-1' : '1-0');
+$('analyse-toggle').addEventListener('click', toggleAnalysis);
+// A move of a line clicked: its position on the board (line-peek.js).
+const peek = bindLinePeek({
+  cg, game: () => game, lines: () => lines, canAdd: () => mode() == 'analyse' && !review.running, back: sync,
+  add(ucis) {
+    for (const uci of ucis) if (!game.play(uci)) break;
     changed();
-  }
-  showClocks();
-}, 100);
+  },
+});
+bindKeys({ flip: page.flip, toggleAnalysis, escape: () => peek.close() });
 
 // ---- PGN: a game read from one is analysed
 bindPgnBox(() => game, (g) => {
   game = g;
+  // At its last position, as a game looked up is.
+  game.toEnd();
   if (mode() != 'analyse') setControl('mode', 'analyse');
   ended = null;
   clock = null;
@@ -391,6 +350,6 @@ bindPgnBox(() => game, (g) => {
 });
 
 // For the console (and the page's tests): the game and its clocks.
-window.board = { get game() { return game; }, get clock() { return clock; } };
+window.board = { get game() { return game; }, get clock() { return clock; }, get shown() { return cg.getFen(); } };
 
 update();

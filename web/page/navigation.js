@@ -1,4 +1,4 @@
-// Moving through the game's tree from the keyboard (←/→, Home and End) and
+// Moving through the game's tree from the keyboard (←/→, ↑ or Home, ↓ or End) and
 // the buttons under the board; a key typed into a field is the field's.
 import { $ } from './dom.js';
 
@@ -14,6 +14,7 @@ export function bindNavigation(game, goTo) {
   const steps = {
     ArrowLeft: () => game().node.parent, ArrowRight: () => game().node.children[0],
     Home: () => game().root, End: () => lineEnd(game().node),
+    ArrowUp: () => game().root, ArrowDown: () => lineEnd(game().node),
   };
   const step = (key) => {
     const to = steps[key]();

@@ -1,8 +1,9 @@
 // The review of a game as the page runs it: every position of the main line
 // searched in turn, then each move marked by the winning chances it lost
 // (review.js), the engine's better move added as its variation, and a
-// summary per side. It owns the review's controls: the button, cancel, the
-// progress bar and the summary, and the status line while it runs.
+// summary per side, kept with the game (game-info.js shows it). It owns the
+// review's controls: the button, cancel, the progress bar, and the status
+// line while it runs.
 import { $ } from './dom.js';
 import { NAGS } from './game.js';
 import { reviewMoves, summary } from './review.js';
@@ -35,6 +36,7 @@ export class ReviewController {
     $('review-cancel').hidden = false;
     $('review-progress').hidden = false;
     $('review-progress').value = 0;
+    this.page.game().reviewSummary = null;
     $('summary').textContent = '';
     $('status').textContent = `analysing the game: 0 / ${nodes.length}`;
     this.page.started();
@@ -108,12 +110,8 @@ export class ReviewController {
       game.addVariation(node, better.slice(0, 6));
     });
     for (const n of done) delete n.reviewLine;
-    const s = summary(reviews, turns);
-    const row = (side) => `<tr><th>${side}</th><td>${s[side]['?!']}</td><td>${s[side]['?']}</td>` +
-      `<td>${s[side]['??']}</td><td>${s[side].average}</td></tr>`;
-    $('summary').innerHTML = `<table><tr><th></th><th>?! inaccuracies</th><th>? mistakes</th><th>?? blunders</th>` +
-      `<th>average loss (cp)</th></tr>${row('white')}${row('black')}</table>` +
-      (r.cancelled ? `<div>cancelled after ${r.i} of ${r.nodes.length} positions</div>` : '');
+    // Kept with the game, and shown by the page (game-info.js).
+    game.reviewSummary = { sides: summary(reviews, turns), cancelled: !!r.cancelled, reached: r.i, total: r.nodes.length };
     this.page.finished();
   }
 }

@@ -49,6 +49,7 @@ export class Searcher {
 
   run(request) {
     this.current = request;
+    request.startedAt = globalThis.performance?.now() ?? Date.now();
     this.stopping = false;
     for (const line of request.options || []) this.engine.send(line);
     this.engine.send(request.position);

@@ -8,7 +8,7 @@ import { Clock } from './clock.js';
 const SETTINGS_KEY = 'quillfeint.settings', GAME_KEY = 'quillfeint.game';
 // The controls whose values are settings.
 const SETTING_IDS = ['mode', 'tc', 'movetime', 'strength', 'multipv', 'threads', 'hash', 'arrows', 'c960',
-                     'c960-n', 'review-limit', 'game-bar'];
+                     'c960-n', 'review-limit', 'game-bar', 'evaluation-choice'];
 
 // The hash size (MB) for a device of gb GB (navigator.deviceMemory, which
 // may be missing): 32 MB a GB up to 256, 64 where unknown, as the largest of
@@ -78,6 +78,7 @@ export function restoreGame(analysing) {
   const game = gameFromPgn(saved.pgn);
   if (game instanceof Error) return null;
   game.goTo(nodeAt(game, saved.path));
+  game.reviewSummary = saved.summary || null;
   const ended = saved.ended || null;
   let clock = null;
   const c = saved.clock;
@@ -89,10 +90,10 @@ export function restoreGame(analysing) {
   return { game, ended, clock };
 }
 
-// Keeps the game with its current move, the end the position does not show
+// Keeps the game with its current move, its review's summary, the end the position does not show
 // (ended: "White lost on time", ...) and the clocks' times, if it has clocks.
 export function saveGame(game, ended, clock) {
   const times = clock && { left: { white: clock.remaining('white'), black: clock.remaining('black') },
                            increment: clock.increment, running: clock.running };
-  store(GAME_KEY, { pgn: pgnFromGame(game), path: pathOf(game), ended, clock: times });
+  store(GAME_KEY, { pgn: pgnFromGame(game), path: pathOf(game), ended, clock: times, summary: game.reviewSummary || null });
 }

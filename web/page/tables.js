@@ -18,6 +18,7 @@ export class TableFiles {
     this.served = new Map();  // name -> size
     this.own = new Map();     // name -> File
     this.fetched = [];        // the served files the engine asked for, in order
+    this.missing = new Set(); // the served files that could not be had (offline, not kept)
   }
 
   // Reads the list of served tables; none when the page was built without
@@ -71,8 +72,15 @@ export class TableFiles {
     const cache = await globalThis.caches?.open(TABLE_CACHE).catch(() => null);
     let response = await cache?.match(url);
     if (!response) {
-      response = await fetch(url);
-      if (!response.ok) throw new Error(`${name}: ${response.status}`);
+      response = await fetch(url).catch((e) => {
+        this.missing.add(name);
+        throw e;
+      });
+      if (!response.ok) {
+        this.missing.add(name);
+        throw new Error(`${name}: ${response.status}`);
+      }
+      this.missing.delete(name);
       await cache?.put(url, response.clone()).catch(() => {});  // full storage: fetched again next time
     }
     return new Uint8Array(await response.arrayBuffer());
@@ -95,3 +103,23 @@ export function bindTablesUi(tables, picked) {
   });
   return show;
 }
+
+// The table name of a position's material, as Syzygy names its files (the
+// side with more first: "KRvKN"), among the names given.
+export function materialName(pos, names) {
+  const side = (color) => [['king', 'K'], ['queen', 'Q'], ['rook', 'R'], ['bishop', 'B'], ['knight', 'N'], ['pawn', 'P']]
+    .map(([role, letter]) => letter.repeat(pos.board.pieces(color, role).size())).join('');
+  const w = side('white'), b = side('black');
+  return [`${w}v${b}`, `${b}v${w}`].find((n) => names.has(`${n}.rtbw`) || names.has(`${n}.rtbz`)) || null;
+}
+
+// Says under the lines when the tables of the position's material could
+// not be had (offline, and never fetched before): "KRvKN: table not
+// downloaded"; nothing otherwise.
+export function showMissingTable(pos, tables) {
+  const name = tables.missing.size ? materialName(pos, tables.served) : null;
+  const missing = name && (tables.missing.has(`${name}.rtbw`) || tables.missing.has(`${name}.rtbz`));
+  $('tb-missing').textContent = missing ? `${name}: table not downloaded (offline); the engine searches without it` : '';
+  $('tb-missing').hidden = !missing;
+}
+

@@ -112,3 +112,20 @@ export function formatCount(n) {
   if (n < 999500) return short(n / 1e3, 'k');
   return short(n / 1e6, 'M');
 }
+
+// The order the lines are shown in (their indexes into lines): as the
+// engine ranks them, except that the mover's mates come first, shortest
+// first, then the wins the endgame tables know, fastest first (the smallest
+// distance to zeroing within the fifty-move rule, l.tbDist in the mover's
+// view); the engine gives every such win one score, so its order among them
+// says nothing. Lines: { score (White's view), turn, tbDist }.
+export function lineOrder(lines) {
+  const rank = (l) => {
+    const sign = l.turn == 'white' ? 1 : -1;
+    if ('mate' in l.score && sign * l.score.mate > 0) return [0, Math.abs(l.score.mate)];
+    if (l.tbDist > 0 && l.tbDist <= 100) return [1, l.tbDist];
+    return [2, 0];
+  };
+  return lines.map((l, i) => ({ i, r: l ? rank(l) : [3, 0] }))
+    .sort((a, b) => a.r[0] - b.r[0] || a.r[1] - b.r[1] || a.i - b.i).map((x) => x.i);
+}

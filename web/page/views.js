@@ -2,8 +2,8 @@
 // evaluation bar, the engine's lines and their arrows, the move list, the
 // graph of the evaluations and the clocks. None keeps state of its own.
 import { $ } from './dom.js';
-import { NAGS, numberedLine } from './game.js';
-import { formatScore, formatCount, scoreCp, whiteShare } from './uci-info.js';
+import { NAGS, numberedTokens } from './game.js';
+import { formatScore, formatCount, scoreCp, whiteShare, lineOrder } from './uci-info.js';
 import { drawGraph, graphIndex } from './graph.js';
 import { formatClock } from './clock.js';
 
@@ -22,25 +22,37 @@ export function showBar(cp, result = null) {
 }
 
 // The lines ({ score, san, fullmoves, turn, tablebase }, best first, the
-// moves numbered from the position's move number; a dash when there is
-// none) and the depth, nodes and speed of the last info line (lastInfo, or
-// null). A line the endgame tables know shows their result and distance to
-// zeroing, unless the search found a mate.
+// moves numbered from the position's move number; none while there is none,
+// and the panel's note says what it will hold) and the depth, nodes and
+// speed of the last info line (lastInfo, or null). A line the endgame tables
+// know shows their result and distance to zeroing, unless the search found a
+// mate; such lines are shown fastest win first (lineOrder). Each move is a
+// span.pv-move with data-line (the line's index in lines) and data-ply (its
+// index in the line), for a click or a pointer to show the position after it.
 export function showLines(lines, lastInfo) {
   const box = $('lines');
   box.textContent = '';
-  const shown = lines.length ? lines : [null];
-  shown.forEach((l, i) => {
+  lineOrder(lines).forEach((i, shown) => {
+    const l = lines[i];
+    if (!l) return;
     const row = document.createElement('div');
     row.className = 'line';
     const score = document.createElement('span');
     score.className = 'score';
-    const tb = l && l.tablebase && !('mate' in l.score) ? l.tablebase : null;
-    score.textContent = tb ? tb.result : l ? formatScore(l.score) : '–';
+    const tb = l.tablebase && !('mate' in l.score) ? l.tablebase : null;
+    score.textContent = tb ? tb.result : formatScore(l.score);
     const moves = document.createElement('span');
     moves.className = 'moves';
-    moves.textContent = l ? numberedLine(l.san, l.fullmoves, l.turn) : '';
-    if (i == 0) { score.id = 'score'; moves.id = 'pv'; }
+    numberedTokens(l.san, l.fullmoves, l.turn).forEach((text, ply) => {
+      const m = document.createElement('span');
+      m.className = 'pv-move';
+      m.dataset.line = String(i);
+      m.dataset.ply = String(ply);
+      m.textContent = text;
+      if (ply) moves.append(' ');
+      moves.append(m);
+    });
+    if (shown == 0) { score.id = 'score'; moves.id = 'pv'; }
     row.append(score, ' ');
     if (tb) {
       row.classList.add('tablebase');
@@ -56,6 +68,7 @@ export function showLines(lines, lastInfo) {
     row.append(moves);
     box.appendChild(row);
   });
+  $('lines-empty').hidden = box.childElementCount > 0;
   $('depth').textContent = lastInfo ? `depth ${lastInfo.depth}` : '';
   const nps = lastInfo && lastInfo.time > 0 ? `, ${formatCount(Math.round((1000 * lastInfo.nodes) / lastInfo.time))} nodes/s` : '';
   $('nodes').textContent = lastInfo && lastInfo.nodes !== undefined ? `${formatCount(lastInfo.nodes)} nodes${nps}` : '';
@@ -65,7 +78,7 @@ export function showLines(lines, lastInfo) {
 // line, the best one strongest.
 export function arrowShapes(lines) {
   const shapes = [];
-  lines.forEach((l, i) => {
+  lineOrder(lines).map((k) => lines[k]).forEach((l, i) => {
     const m = l && l.uci[0];
     if (!m || !l.san.length) return;
     shapes.push({ orig: m.slice(0, 2), dest: m.slice(2, 4), brush: i == 0 ? 'green' : 'paleBlue',
@@ -103,6 +116,7 @@ export function showMoves(game, goTo) {
       top.appendChild(m);
     }
   }
+  $('moves-empty').hidden = box.childElementCount > 0;
   box.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
 }
 
@@ -115,6 +129,8 @@ export function showGraph(game) {
   let at = game.node;
   while (!line.includes(at)) at = at.parent;
   drawGraph($('graph'), evals, line.indexOf(at), line.map(markOf));
+  // Nothing to draw yet: the panel stays away (showControls).
+  $('graph-panel').classList.toggle('blank', !evals.some((e) => e !== null));
 }
 
 // The node of the main line under a click at clientX on the graph, or undefined.
@@ -140,10 +156,21 @@ export function showClocks(clock, below) {
   }
 }
 
-// A game hides the evaluation bar unless the player asks for it; analysis
-// hides what only a game uses (clock, time a move, strength).
-export function showControls(analysing) {
-  $('bar').style.visibility = analysing || $('game-bar').checked ? '' : 'hidden';
-  for (const id of ['tc', 'strength', 'game-bar']) $(id).closest('label').hidden = analysing;
+// What a mode shows: analysis hides what only a game uses (clock, time a
+// move, strength, resign; take back deletes a move there), a game what only
+// analysis does. hints
+// false (a game going on with the evaluation bar off) hides every score: the
+// bar, the lines and the graph. Panels with nothing in them say what they
+// will hold, or stay hidden (the graph, the tables' note).
+export function showControls(analysing, hints) {
+  $('bar').style.visibility = hints ? '' : 'hidden';
+  for (const el of document.querySelectorAll('.play-only')) el.hidden = analysing;
+  for (const el of document.querySelectorAll('.analyse-only')) el.hidden = !analysing;
   $('movetime-label').hidden = analysing || $('tc').value != 'move';
+  // In analysis, taking back is deleting the move shown (and what follows it).
+  $('back').textContent = analysing ? 'Delete move' : 'Take back';
+  $('back').title = analysing ? 'the move shown leaves the tree, with the moves after it' : 'back to your previous move';
+  $('c960-n').hidden = !$('c960').checked;
+  $('analysis').hidden = !hints;
+  $('graph-panel').hidden = !hints;
 }

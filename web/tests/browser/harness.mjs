@@ -69,10 +69,11 @@ export async function openWithoutSimd(s, seen) {
   return page;
 }
 
-export async function screenshot(page, name) {
+// Keeps a screenshot of what the page shows (fullPage: all of it, scrolled or not).
+export async function screenshot(page, name, { fullPage = false } = {}) {
   mkdirSync(shots, { recursive: true });
   const path = join(shots, `${name}.png`);
-  await page.screenshot({ path });
+  await page.screenshot({ path, fullPage });
   console.log(`web: screenshot: ${path}`);
   return path;
 }

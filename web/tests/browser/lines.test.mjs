@@ -1,10 +1,12 @@
 // Engine settings on the page: lines (MultiPV), threads, hash; every line
 // with its score and its moves in SAN, best first; arrows for the lines'
-// first moves, which the player can switch off.
+// first moves, which the player can switch off; a line entered: a move
+// clicked shows its position, then back or into the game as a variation,
+// and the pointer over a move previews it in a small board.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Chess } from 'chessops/chess';
-import { parseFen } from 'chessops/fen';
+import { parseFen, makeBoardFen } from 'chessops/fen';
 import { parseSan } from 'chessops/san';
 import { openPage, screenshot, exchange, fen } from './harness.mjs';
 
@@ -83,10 +85,6 @@ test('threads and hash chosen on the page are the engine\'s', async () => {
   assert.ok(uci.seen.includes('option name Hash type spin default 64 min 1 max 8192'), uci.seen.join('\n'));
 });
 
-test('no console error, failed request or page error', () => {
-  assert.deepEqual(s.errors, []);
-});
-
 test('lines read like chess: numbered from the position\'s move, nodes in k and M, long lines wrapped whole', async () => {
   const { page } = s;
   await page.select('#mode', 'analyse');
@@ -115,3 +113,60 @@ test('lines read like chess: numbered from the position\'s move, nodes in k and 
   for (const r of rows) if (r.lines < 3) assert.equal(r.cut, false, JSON.stringify(rows));
   await screenshot(page, 'lines-numbered');
 });
+
+test('a line entered: a move clicked shows its position, back to the game, then into the tree as a variation', async () => {
+  const { page } = s;
+  await page.select('#mode', 'analyse');
+  await page.select('#multipv', '1');
+  const start = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
+  await page.$eval('#fen', (el, f) => { el.value = f; }, start);
+  await page.click('#load');
+  const [line] = await shownLines(page, 1, 8);
+  assert.ok(line.moves.length >= 4, line.text);
+  // The line's third move clicked, the line read as it was then (the search
+  // moves on): the board after its first three moves, as chessops plays them.
+  const { sans, clicked } = await page.$eval('#pv', (pv) => {
+    const ms = [...pv.querySelectorAll('.pv-move')];
+    ms[2].click();
+    return { sans: ms.slice(0, 3).map((m) => m.textContent.replace(/^\d+\.(\.\.)? /, '')), clicked: ms[2].textContent };
+  });
+  const pos = Chess.fromSetup(parseFen(start).unwrap()).unwrap();
+  for (const san of sans) pos.play(parseSan(pos, san));
+  assert.equal(await page.$eval('#peek', (el) => el.hidden), false);
+  assert.equal(await page.$eval('#peek-text', (el) => el.textContent), `after ${clicked}`);
+  assert.equal(await page.evaluate(() => window.board.shown), makeBoardFen(pos.board));
+  assert.equal(await fen(page), start, 'the game moved');
+  await screenshot(page, 'lines-entered');
+  // Esc (or the button) goes back to the game.
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#peek', (el) => el.hidden), true);
+  assert.equal(await page.evaluate(() => window.board.shown), start.split(' ')[0]);
+  // Again, and into the tree: the game goes to the line's third move.
+  await page.$eval('#pv .pv-move[data-ply="2"]', (el) => el.click());
+  const want = await page.evaluate(() => window.board.shown);
+  await page.waitForSelector('#peek-play', { visible: true, timeout: 2000 });
+  await page.click('#peek-play');
+  assert.equal(await page.$eval('#peek', (el) => el.hidden), true);
+  assert.equal((await fen(page)).split(' ')[0], want);
+  assert.equal(await page.$$eval('#moves .move', (ms) => ms.length), 3);
+  assert.equal(await page.$eval('#moves .current', (el) => el.textContent),
+               `4. ${await page.evaluate(() => window.board.game.node.san)}`);
+  await screenshot(page, 'lines-variation');
+});
+
+test('the pointer over a line\'s move previews its position in a small board', async () => {
+  const { page } = s;
+  await page.waitForFunction(() => document.querySelectorAll('#pv .pv-move').length >= 2, { timeout: 30000 });
+  const pieces = await page.$$eval('cg-board piece', (p) => p.length);
+  await page.hover('#pv .pv-move[data-ply="1"]');
+  await page.waitForSelector('#preview:not([hidden]) cg-board piece', { timeout: 5000 });
+  const n = await page.$$eval('#preview cg-board piece', (p) => p.length);
+  assert.ok(n >= pieces - 2 && n <= pieces, `${n} pieces previewed, ${pieces} on the board`);
+  await page.mouse.move(1, 1);
+  assert.equal(await page.$eval('#preview', (el) => el.hidden), true);
+});
+
+test('no console error, failed request or page error', () => {
+  assert.deepEqual(s.errors, []);
+});
+

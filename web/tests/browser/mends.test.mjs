@@ -22,15 +22,14 @@ test('a game that ends while analysed keeps no line of its last position', async
   await page.select('#multipv', '2');
   // White mates on the back rank; the analysis sees it first.
   await loadFen(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
-  await page.waitForFunction(() => /^#/.test(document.getElementById('score').textContent), { timeout: 20000 });
+  await page.waitForFunction(() => /^#/.test(document.getElementById('score')?.textContent), { timeout: 20000 });
   await move(page, 'a1a8');
   await page.waitForFunction(() => document.getElementById('result').textContent == 'Game over: checkmate',
                              { timeout: 5000 });
   // Lines still on their way from the stopped search are not shown.
   await sleep(800);
-  assert.equal(await text(page, '#score'), '–');
-  assert.equal(await text(page, '#pv'), '');
-  assert.equal(await page.$$eval('#lines .line', (l) => l.length), 1);
+  assert.equal(await page.$$eval('#lines .line', (l) => l.length), 0);
+  assert.equal(await page.$eval('#lines-empty', (el) => el.checkVisibility()), true);
   assert.equal(await page.$$eval('svg.cg-shapes line', (l) => l.length), 0, 'an arrow stayed');
   assert.equal(await text(page, '#status'), 'game over');
   await screenshot(page, 'mends-game-over');
@@ -141,28 +140,58 @@ test('a reload keeps the game, the move shown and the settings', async () => {
   await screenshot(page, 'mends-reloaded');
 });
 
-test('on a phone\'s screen the page fits its width, the panel below the board', async () => {
+test('on a phone\'s screen the board fills the width, the lines and the game\'s controls under it', async () => {
   const phone = await s.browser.newPage();
   try {
-    await phone.setViewport({ width: 390, height: 844, isMobile: true });
+    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await phone.goto(s.url, { waitUntil: 'load' });
     await waitReady(phone);
+    await phone.select('#mode', 'analyse');
     assert.equal(await phone.evaluate(() => document.documentElement.scrollWidth), 390);
-    const board = await (await phone.$('#board')).boundingBox();
-    const side = await (await phone.$('#side')).boundingBox();
+    const box = async (sel) => (await phone.$(sel)).boundingBox();
+    const board = await box('#board');
+    assert.ok(board.width >= 390 - 40, `the board is ${board.width} px wide`);
+    const side = await box('#side');
     assert.ok(side.y >= board.y + board.height, 'the panel is beside the board');
     await coordinatesOnSquares(phone);
-    // The lines, then the moves, right under the board's buttons; the
-    // engine settings folded away below them.
-    const nav = await (await phone.$('.nav')).boundingBox();
-    const lines = await (await phone.$('#analysis')).boundingBox();
-    const moves = await (await phone.$('#moves')).boundingBox();
-    const mode = await (await phone.$('#mode')).boundingBox();
+    // The lines right under the board's buttons, then the game's controls,
+    // all without scrolling; the moves and the graph after them, the engine
+    // settings folded away below.
+    await phone.waitForSelector('#pv .pv-move', { timeout: 30000 });
+    const nav = await box('.nav'), lines = await box('#analysis'), moves = await box('#moves-panel');
+    const mode = await box('#mode'), newGame = await box('#new');
     assert.ok(lines.y - (nav.y + nav.height) < 40, `lines at ${lines.y}, the buttons end at ${nav.y + nav.height}`);
-    assert.ok(moves.y < mode.y, 'the moves come after the controls');
+    assert.ok(lines.y < mode.y && mode.y < moves.y, 'the game\'s controls are not between the lines and the moves');
+    assert.ok(newGame.y + newGame.height <= 844, `New game ends at ${newGame.y + newGame.height}, below the screen`);
     assert.equal(await phone.$eval('#settings-box', (el) => el.open), false);
     assert.equal(await phone.$eval('#multipv', (el) => el.checkVisibility()), false, 'the settings are not folded');
-    await screenshot(phone, 'mends-phone');
+    // A long press on a move of a line previews its position; letting go hides it.
+    const [x, y] = await phone.$eval('#pv .pv-move', (el) => {
+      const r = el.getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    });
+    await phone.touchscreen.touchStart(x, y);
+    await phone.waitForSelector('#preview:not([hidden]) cg-board piece', { timeout: 5000 });
+    await screenshot(phone, 'phone-long-press');
+    await phone.touchscreen.touchEnd();
+    await phone.waitForSelector('#preview[hidden]', { timeout: 5000 });
+    assert.equal(await phone.$eval('#peek', (el) => el.hidden), true, 'the long press also opened the line');
+    // A long game: the move list scrolls, its first row whole at the top.
+    await phone.$eval('#pgn-box', (el) => { el.open = true; });
+    await phone.$eval('#pgn-text', (el) => {
+      el.value = Array.from({ length: 20 }, (_, i) => `${i + 1}. ${i % 2 ? 'Ng1 Ng8' : 'Nf3 Nf6'}`).join(' ') + ' *';
+    });
+    await phone.click('#pgn-load');
+    await phone.waitForFunction(() => document.querySelectorAll('#moves .move').length == 40, { timeout: 5000 });
+    const list = await phone.$eval('#moves', (el) => {
+      el.scrollTop = 0;
+      const top = el.getBoundingClientRect().top, first = el.querySelector('.move').getBoundingClientRect();
+      return { scrolls: el.scrollHeight > el.clientHeight, cut: first.top < top };
+    });
+    assert.deepEqual(list, { scrolls: true, cut: false });
+    await phone.$eval('#pgn-box', (el) => { el.open = false; });
+    await phone.evaluate(() => scrollTo(0, 0));
+    await screenshot(phone, 'phone-layout');
   } finally {
     await phone.close();
   }

@@ -1,6 +1,7 @@
 // The learned evaluation in the page: the SIMD128 build analyses and plays
-// at full strength with it and says so; a game at a limited strength, and the
-// build without SIMD128, keep to the hand-written evaluation and say that.
+// at full strength with it and says so ("strong: learned evaluation"); a game
+// at a limited strength, and the build without SIMD128, keep to the
+// hand-written one and say that ("classic evaluation").
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -34,8 +35,15 @@ test('analysis and a full-strength game use the network in the SIMD128 build, a 
   const go = lines.findIndex((l) => l.startsWith('go '));
   assert.ok(lines.indexOf('setoption name Use NNUE value true') >= 0 && lines.indexOf('setoption name Use NNUE value true') < go,
             lines.join('\n'));
-  assert.equal(await text(page, '#evaluation'), 'learned network (SIMD128)');
+  assert.equal(await text(page, '#evaluation'), 'strong: learned evaluation');
   await screenshot(page, 'network-analysis');
+  // The player's switch: the classic evaluation at once, then the learned one again.
+  await page.select('#evaluation-choice', 'classic');
+  await page.waitForFunction(() => document.getElementById('evaluation').textContent == 'classic evaluation', { timeout: 20000 });
+  assert.ok((await sent(page)).includes('setoption name Use NNUE value false'));
+  await page.select('#evaluation-choice', 'network');
+  await page.waitForFunction(() => document.getElementById('evaluation').textContent == 'strong: learned evaluation',
+                             { timeout: 20000 });
   // A game at a limited strength: the hand-written evaluation its levels were measured with.
   await page.select('#mode', 'white');
   const limited = (await page.$$eval('#strength option', (o) => o.map((x) => x.value)))[1];
@@ -47,14 +55,15 @@ test('analysis and a full-strength game use the network in the SIMD128 build, a 
   await page.click('#load');
   await page.waitForFunction(() => document.getElementById('status').textContent == 'your move', { timeout: 20000 });
   assert.ok((await sent(page)).includes('setoption name Use NNUE value false'));
-  assert.equal(await text(page, '#evaluation'), 'hand-written evaluation');
+  assert.equal(await text(page, '#evaluation'), 'classic evaluation');
 });
 
 test('the build without SIMD128 keeps to the hand-written evaluation and says so', { skip }, async () => {
   const page = await openWithoutSimd(s);
+  assert.deepEqual(await page.$eval('#evaluation-choice', (el) => [el.value, el.disabled]), ['classic', true]);
   assert.equal(await page.evaluate(() => window.engine.script), 'quillfeint-nosimd.js');
   await page.select('#mode', 'analyse');
   await page.waitForFunction(() => /depth \d/.test(document.getElementById('depth').textContent), { timeout: 20000 });
-  assert.equal(await text(page, '#evaluation'), 'hand-written evaluation');
+  assert.equal(await text(page, '#evaluation'), 'classic evaluation');
   await page.close();
 });

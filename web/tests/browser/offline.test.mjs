@@ -2,7 +2,8 @@
 // the page and this browser's engine build under the build's version, the
 // manifest and the worker make it installable, and after one load, with the
 // server stopped, a reload brings the page back, cross-origin isolated, and
-// it analyses (with the endgame tables it used), reviews and plays. A browser without SIMD128 gets the build
+// it analyses (with the endgame tables it used, and says which it has not),
+// reviews and plays. A browser without SIMD128 gets the build
 // without it, which searches the same tree.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -92,7 +93,7 @@ test('with the server stopped, a reload brings the page back: analysis, review a
   if (tables) {
     await page.select('#mode', 'analyse');
     await loadFen(page, KQVKR);
-    await page.waitForFunction(() => document.getElementById('score').textContent == '1-0 TB', { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('score')?.textContent == '1-0 TB', { timeout: 20000 });
     // Kept idle for the reload: the player to move in a game.
     await page.select('#mode', 'white');
     await loadFen(page, 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
@@ -111,9 +112,19 @@ test('with the server stopped, a reload brings the page back: analysis, review a
   await page.waitForFunction(() => /depth [1-9]/.test(document.getElementById('depth').textContent), { timeout: 20000 });
   if (tables) {
     await loadFen(page, KQVKR);
-    await page.waitForFunction(() => document.getElementById('score').textContent == '1-0 TB', { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('score')?.textContent == '1-0 TB', { timeout: 20000 });
     assert.equal(await text(page, '#tables-status'), '70 files with the page');
     await screenshot(page, 'offline-tables');
+    // An ending whose tables were never fetched says so, and is analysed all the same.
+    const before = s.errors.length;
+    await loadFen(page, '8/8/8/3k4/8/3n4/8/KR6 w - - 0 1');
+    await page.waitForFunction(() => /^KRvKN: table not downloaded/.test(document.getElementById('tb-missing').textContent),
+                               { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelector('#lines .line'), { timeout: 20000 });
+    await screenshot(page, 'tables-missing-offline');
+    // The worker's answers to its two files, offline, are the only faults since.
+    const since = s.errors.splice(before);
+    assert.ok(since.length <= 2 && since.every((e) => /status of 503/.test(e)), since.join('\n'));
   }
   // Review of a short game.
   await (await page.$('#pgn-file')).uploadFile(join(fixtures, 'game30.pgn'));

@@ -36,6 +36,11 @@ test('a pasted PGN: its moves, variation and marks in the list, and the analysis
   assert.equal(await text(page, '#pgn-error'), '');
   assert.equal(await text(page, '#moves'), '1. e4 e5 2. Nf3 (2. f4 exf4 3. Nf3) 2... Nc6? 3. Bb5');
   assert.equal(await page.$eval('#mode', (el) => el.value), 'analyse');
+  // Its headers above the moves, and the game at its last position.
+  assert.equal(await text(page, '#game-info .players'), 'Ann – Bob');
+  assert.equal(await text(page, '#game-info .meta'), 'Casual');
+  assert.equal(await text(page, '#moves .current'), '3. Bb5');
+  assert.equal(await page.$eval('#fen', (el) => el.value), 'r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
   await screenshot(page, 'pgn-pasted');
 });
 

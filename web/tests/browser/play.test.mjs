@@ -121,7 +121,8 @@ test('resigning asks once more, then ends the game', async () => {
 
 test('a game as on a server: clocks from the first move, no evaluation unless asked, the PGN\'s date and engine level', async () => {
   const { page } = s;
-  const boardTop = async () => (await (await page.$('#board')).boundingBox()).y;
+  // In the page, wherever it is scrolled to.
+  const boardTop = () => page.$eval('#board', (el) => el.getBoundingClientRect().top + scrollY);
   await page.select('#mode', 'analyse');
   const analysisTop = await boardTop();
   // Analysis shows no clock, time a move or strength; the bar is there.
@@ -162,6 +163,47 @@ test('a game as on a server: clocks from the first move, no evaluation unless as
   assert.ok(pgn.includes('[White "Player"]'), pgn);
   await page.select('#mode', 'analyse');
   assert.equal(await boardTop(), analysisTop, 'the board moved after the clocks');
+});
+
+test('play without hints: with the bar off no score shows in a game, a low level answers after a pause', async () => {
+  const { page } = s;
+  const shown = (id) => page.$eval(`#${id}`, (el) => el.checkVisibility({ visibilityProperty: true }));
+  await page.select('#mode', 'analyse');
+  await page.click('#new');
+  await page.waitForFunction(() => document.querySelector('#lines .line'), { timeout: 20000 });
+  assert.deepEqual([await shown('bar'), await shown('analysis')], [true, true]);
+  await page.select('#mode', 'white');
+  await page.select('#tc', 'move');
+  await page.select('#movetime', '1000');
+  const levels = await page.$$eval('#strength option', (o) => o.map((x) => x.value));
+  await page.select('#strength', levels[1]);
+  if (await page.$eval('#game-bar', (el) => el.checked)) await page.click('#game-bar');
+  await page.click('#new');
+  await status(page, 'your move');
+  // Two moves each: the engine's replies come after a pause of half a
+  // second at least (1 s a move at the lowest level), and its scores, kept
+  // with the positions, stay out of sight.
+  for (const m of ['e2e4', 'd2d4']) {
+    const t0 = await page.evaluate(() => performance.now());
+    await move(page, (await new Game(await fen(page)).sanLine([m])).length ? m : await anyMove(page));
+    await page.waitForFunction(() => document.getElementById('status').textContent == 'your move' &&
+                               window.board.game.turn() == 'white', { timeout: 20000 });
+    const waited = (await page.evaluate(() => performance.now())) - t0;
+    assert.ok(waited >= 500, `the reply came ${waited.toFixed(0)} ms after the move`);
+  }
+  assert.ok(await page.evaluate(() => window.board.game.mainline().some((n) => n.eval)), 'no position was evaluated');
+  assert.deepEqual([await shown('bar'), await shown('analysis'), await shown('graph-panel')], [false, false, false]);
+  assert.doesNotMatch(await page.$eval('#side', (el) => el.innerText), /[+-]\d+\.\d\d|#-?\d/);
+  await screenshot(page, 'hints-game-bar-off');
+  // Asked for, the evaluation comes with its graph; after the game, it is there anyway.
+  await page.click('#game-bar');
+  assert.deepEqual([await shown('bar'), await shown('graph-panel')], [true, true]);
+  await page.click('#game-bar');
+  assert.equal(await shown('graph-panel'), false);
+  await page.click('#resign');
+  await page.click('#resign');
+  assert.equal(await text(page, '#result'), 'Game over: White resigned');
+  assert.equal(await shown('graph-panel'), true);
 });
 
 test('Chess960 from a numbered start, and from a random one, the engine playing it', async () => {

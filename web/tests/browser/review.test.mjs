@@ -4,6 +4,8 @@
 // marks exported as NAGs; and a review cancelled half way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPage, screenshot, text } from './harness.mjs';
@@ -13,8 +15,12 @@ let s;
 before(async () => { s = await openPage(); });
 after(async () => { await s?.close(); });
 
+// The fixture with its players named, as a file opened.
 async function openGame(page) {
-  await (await page.$('#pgn-file')).uploadFile(join(fixtures, 'game30.pgn'));
+  const file = join(mkdtempSync(join(tmpdir(), 'qf-review-')), 'game30.pgn');
+  writeFileSync(file, readFileSync(join(fixtures, 'game30.pgn'), 'utf8').replace('[White "Depth five"]', '[White "Ann"]')
+    .replace('[Black "Depth five"]', '[Black "Bob"]'));
+  await (await page.$('#pgn-file')).uploadFile(file);
   await page.waitForFunction(() => document.querySelectorAll('#moves .move').length == 60, { timeout: 5000 });
 }
 
@@ -63,6 +69,20 @@ test('the review of a 30-move game: progress, marks, better moves, summary, grap
   const nags = (pgn.match(/ \$(2|4|6)\b/g) || []).length;
   assert.equal(nags, marked.length);
   assert.match(pgn, /\[%eval/);
+});
+
+test('the loaded game shows its headers; the summary names its players and comes back on a reload', async () => {
+  const { page } = s;
+  const summary = () => page.$$eval('#summary tr', (tr) => tr.map((r) => [...r.cells].map((c) => c.textContent)));
+  const before = await summary();
+  assert.deepEqual(before.slice(1).map((r) => r[0]), ['Ann (White)', 'Bob (Black)']);
+  assert.equal(await text(page, '#game-info .players'), 'Ann – Bob');
+  assert.equal(await text(page, '#game-info .meta'), 'Fixture: thirty moves with four random ones · 2026.12.24');
+  await screenshot(page, 'pgn-headers-summary', { fullPage: true });
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => /^analysing/.test(document.getElementById('status').textContent), { timeout: 30000 });
+  assert.deepEqual(await summary(), before);
+  assert.equal(await text(page, '#game-info .players'), 'Ann – Bob');
 });
 
 test('a review cancelled half way stops, says so, and marks what it reached', async () => {

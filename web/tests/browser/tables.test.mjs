@@ -109,9 +109,11 @@ test('the analysis of a 3-4-piece ending shows the tables\' result and DTZ in ev
                              { timeout: 20000 });
   const cases = [
     // White to move wins the rook at once; the other lines win later.
+    // The wins are shown fastest first.
     ['8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1', (l) => l[0].score == '1-0 TB' && l[0].dtz == 'DTZ 1' && l[0].moves == '1. Qxc2' &&
-      l.every((x) => x.score == '1-0 TB' && /^DTZ \d+$/.test(x.dtz))],
-    // Black to move in KRvK is lost: every line says so, for White.
+      l.every((x) => x.score == '1-0 TB' && /^DTZ \d+$/.test(x.dtz)) && ascending(l)],
+    // Black to move in KRvK is lost: every line says so, for White, the
+    // longest resistance first as the engine ranks it.
     ['8/8/8/4k3/8/8/8/R3K3 b - - 0 1', (l) => l.every((x) => x.score == '1-0 TB' && /^DTZ \d+$/.test(x.dtz))],
     // KRvKR: a draw whatever is played, with no distance.
     ['3k4/8/8/8/8/8/r7/4K2R w - - 0 1', (l) => l.every((x) => x.score == '½-½ TB' && x.dtz === null)],
@@ -119,6 +121,7 @@ test('the analysis of a 3-4-piece ending shows the tables\' result and DTZ in ev
     ['4k3/8/4K3/8/8/8/8/7R w - - 0 1', (l) => l[0].score == '#1' && l[0].moves == '1. Rh8#' && l[0].dtz === null &&
       l.slice(1).every((x) => /^#\d+$/.test(x.score) || x.score == '1-0 TB')],
   ];
+  const ascending = (l) => l.every((x, i) => i == 0 || Number(x.dtz.slice(4)) >= Number(l[i - 1].dtz.slice(4)));
   for (const [f, ok] of cases) {
     await loadFen(page, f);
     const lines = await linesAt(page, 5);

@@ -1,6 +1,7 @@
 // The game as a tree, as a player steps through it: moves in the list
 // clicked, the arrow keys, Home and End, a move from an earlier position
-// kept as a variation, take back keeping board and list together.
+// kept as a variation, take back keeping board and list together; the other
+// keys (f flips, space stops and starts the analysis) and their help panel.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage, screenshot, move, text, fen } from './harness.mjs';
@@ -113,3 +114,42 @@ test('the graph keeps the game\'s main line while a variation is played, its mar
   assert.equal(await current(page), 'b5');
   assert.equal((await graph()).now, 12);
 });
+
+test('keys: ↑ and ↓ to the ends, f flips, space stops and starts the analysis, ? lists them', async () => {
+  const { page } = s;
+  await page.focus('body');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await current(page), null);
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await current(page), 'O-O');
+  const flipped = () => page.$eval('#board', (el) => el.classList.contains('orientation-black'));
+  const was = await flipped();
+  await page.keyboard.press('f');
+  assert.equal(await flipped(), !was);
+  await page.keyboard.press('f');
+  assert.equal(await flipped(), was);
+  // A key typed into a field stays the field's.
+  await page.focus('#fen');
+  await page.keyboard.press('f');
+  assert.equal(await flipped(), was);
+  await page.$eval('#fen', (el) => el.blur());
+  await page.waitForFunction(() => document.getElementById('status').textContent == 'analysing', { timeout: 5000 });
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.getElementById('status').textContent == 'analysis stopped', { timeout: 5000 });
+  assert.equal(await text(page, '#analyse-toggle'), 'Start analysis');
+  // Stopped, the engine ends its search: a depth that stays.
+  const depth = await text(page, '#depth');
+  await page.evaluate(() => new Promise((ok) => setTimeout(ok, 600)));
+  assert.equal(await text(page, '#depth'), depth);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.getElementById('status').textContent == 'analysing', { timeout: 5000 });
+  await page.keyboard.press('?');
+  assert.equal(await page.$eval('#help-panel', (el) => el.hidden), false);
+  const listed = await page.$$eval('#help-panel dt', (dt) => dt.map((d) => d.textContent));
+  for (const k of ['← →', 'f', 'space', '?']) assert.ok(listed.includes(k), `${k} not in ${listed}`);
+  await screenshot(page, 'keys-help');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#help-panel', (el) => el.hidden), true);
+  assert.deepEqual(s.errors, []);
+});
+

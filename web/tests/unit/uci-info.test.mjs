@@ -2,7 +2,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { parseInfo, whiteScore, whiteEval, formatScore, whiteShare, scoreCp, parseTablebase,
-         tablebaseResult, formatCount } from '../../page/uci-info.js';
+         tablebaseResult, formatCount, lineOrder } from '../../page/uci-info.js';
+import { materialName } from '../../page/tables.js';
+import { Game } from '../../page/game.js';
 import { gameFromPgn } from '../../page/pgn.js';
 
 test('info lines as the engine writes them', () => {
@@ -99,3 +101,31 @@ test('counts of nodes in k and M', () => {
                  [999499, '999k'], [999500, '1M'], [16660578, '16.7M'], [166605780, '167M'], [1234567890, '1235M']];
   for (const [n, want] of cases) assert.equal(formatCount(n), want, String(n));
 });
+
+test('lines in the order shown: the mover\'s mates, then the tables\' wins fastest first, then the engine\'s order', () => {
+  const win = { cp: 29800 }, lost = { cp: -29800 };
+  const cases = [
+    // [turn, lines as { score, tbDist }, order]
+    ['white', [[win, 41], [win, 43], [win, 39]], [2, 0, 1]],                  // DTZ 39, 41, 43
+    ['black', [[lost, 12], [lost, 3], [{ cp: 0 }, 0]], [1, 0, 2]],            // Black wins: its view's distance
+    ['white', [[win, 5], [{ mate: 3 }, null], [{ mate: 1 }, null]], [2, 1, 0]],  // mates first, shortest first
+    ['white', [[win, 120], [win, 60], [{ cp: 0 }, 0]], [1, 0, 2]],            // 120 plies: the fifty-move rule draws it
+    ['white', [[{ cp: 30 }, null], [{ cp: 10 }, null], [{ mate: -2 }, null]], [0, 1, 2]],  // no tables: as the engine ranks
+  ];
+  for (const [turn, lines, order] of cases)
+    assert.deepEqual(lineOrder(lines.map(([score, tbDist]) => ({ score, tbDist, turn }))), order, JSON.stringify(lines));
+  assert.deepEqual(lineOrder([{ score: { cp: 5 }, turn: 'white' }, undefined]), [0, 1]);
+});
+
+test('a position\'s table name as Syzygy writes it, the side with more first', () => {
+  const names = new Set(['KRvKN.rtbw', 'KRvKN.rtbz', 'KQvKR.rtbw', 'KPvK.rtbz']);
+  const cases = [
+    ['8/8/8/3k4/8/3n4/8/KR6 w - - 0 1', 'KRvKN'],
+    ['8/8/8/3K4/8/3N4/8/kr6 b - - 0 1', 'KRvKN'],   // Black has the rook
+    ['8/8/8/3k4/8/8/2r5/KQ6 w - - 0 1', 'KQvKR'],
+    ['8/4k3/8/8/8/8/4P3/4K3 w - - 0 1', 'KPvK'],
+    ['8/4k3/8/8/8/8/3PP3/4K3 w - - 0 1', null],      // no such table here
+  ];
+  for (const [fen, name] of cases) assert.equal(materialName(new Game(fen).pos, names), name, fen);
+});
+
