@@ -17,14 +17,13 @@ const panels = (page) => page.$$eval('#side > .panel', (ps) => ps.filter((p) => 
   id: p.id, title: p.querySelector('h2, summary, label')?.textContent.trim() ?? '',
   body: p.innerText.replace(p.querySelector('h2, summary')?.innerText ?? '', '').trim() })));
 
-test('at first load every panel has a title and says what it will hold; the graph waits for a score', async () => {
+test('at first load every panel has a title and says what it will hold', async () => {
   const { page } = s;
   for (const p of await panels(page)) {
     assert.ok(p.title, `panel ${p.id} has no title`);
     assert.ok(p.body || p.id == 'pgn-box', `panel ${p.id} is empty`);
   }
   assert.equal(await shown(page, '#moves-empty'), true);
-  assert.equal(await shown(page, '#graph-panel'), false);
   // Every list and field beside the board is labelled.
   const unlabelled = await page.$$eval('#side select, #side input, #side textarea', (els) =>
     els.filter((el) => !el.closest('label') && !el.getAttribute('aria-label') && !document.querySelector(`label[for="${el.id}"]`))
@@ -35,11 +34,16 @@ test('at first load every panel has a title and says what it will hold; the grap
   await screenshot(page, 'look-start');
 });
 
-test('a mode shows only its controls; analysis fills the lines panel and then the graph', async () => {
+test('a mode shows only its controls; analysis fills the lines panel and the graph', async () => {
   const { page } = s;
   const gameOnly = ['#tc', '#strength', '#resign', '#game-bar'];
   await page.select('#mode', 'white');
+  await page.click('#new');
   for (const id of gameOnly) assert.equal(await shown(page, id), true, `${id} hidden in a game`);
+  // The graph, asked for before any score: it says what it will hold.
+  await page.click('#game-bar');
+  assert.equal(await shown(page, '#graph-empty'), true);
+  await page.click('#game-bar');
   assert.equal(await shown(page, '#analyse-toggle'), false);
   assert.equal(await text(page, '#back'), 'Take back');
   await page.select('#mode', 'analyse');
@@ -50,6 +54,7 @@ test('a mode shows only its controls; analysis fills the lines panel and then th
     .classList.contains('blank'), { timeout: 20000 });
   assert.equal(await shown(page, '#lines-empty'), false);
   assert.equal(await shown(page, '#graph-panel'), true);
+  assert.equal(await shown(page, '#graph-empty'), false);
   // The Chess960 number only once Chess960 is chosen, wide enough for its hint.
   assert.equal(await shown(page, '#c960-n'), false);
   await page.click('#c960');
