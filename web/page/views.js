@@ -129,8 +129,8 @@ export function showGraph(game) {
   let at = game.node;
   while (!line.includes(at)) at = at.parent;
   drawGraph($('graph'), evals, line.indexOf(at), line.map(markOf));
-  // Nothing to draw yet: the panel stays away (showControls).
-  $('graph-panel').classList.toggle('blank', !evals.some((e) => e !== null));
+  // Under two scores there is no curve yet: the graph's place says what it will hold.
+  $('graph-panel').classList.toggle('blank', evals.filter((e) => e !== null).length < 2);
 }
 
 // The node of the main line under a click at clientX on the graph, or undefined.

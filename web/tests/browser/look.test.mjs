@@ -5,7 +5,7 @@
 // and a light and a dark theme as the system asks.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, screenshot, text } from './harness.mjs';
+import { openPage, screenshot, text, move } from './harness.mjs';
 
 let s;
 before(async () => { s = await openPage(); });
@@ -50,8 +50,11 @@ test('a mode shows only its controls; analysis fills the lines panel and the gra
   for (const id of gameOnly) assert.equal(await shown(page, id), false, `${id} shown in analysis`);
   assert.equal(await text(page, '#back'), 'Delete move');
   assert.equal(await shown(page, '#analyse-toggle'), true);
-  await page.waitForFunction(() => document.querySelector('#lines .line') && !document.getElementById('graph-panel')
-    .classList.contains('blank'), { timeout: 20000 });
+  // A score for the start, then one after a move: the graph has its curve.
+  await page.waitForFunction(() => document.querySelector('#lines .line'), { timeout: 20000 });
+  assert.equal(await shown(page, '#graph-empty'), true);
+  await move(page, 'e2e4');
+  await page.waitForFunction(() => !document.getElementById('graph-panel').classList.contains('blank'), { timeout: 20000 });
   assert.equal(await shown(page, '#lines-empty'), false);
   assert.equal(await shown(page, '#graph-panel'), true);
   assert.equal(await shown(page, '#graph-empty'), false);

@@ -184,10 +184,12 @@ test('play without hints: with the bar off no score shows in a game, a low level
   // second at least (1 s a move at the lowest level), and its scores, kept
   // with the positions, stay out of sight.
   for (const m of ['e2e4', 'd2d4']) {
+    const ply = await page.evaluate(() => window.board.game.ply);
     const t0 = await page.evaluate(() => performance.now());
     await move(page, (await new Game(await fen(page)).sanLine([m])).length ? m : await anyMove(page));
-    await page.waitForFunction(() => document.getElementById('status').textContent == 'your move' &&
-                               window.board.game.turn() == 'white', { timeout: 20000 });
+    // The player's move, then the engine's.
+    await page.waitForFunction((ply) => window.board.game.ply == ply + 2 &&
+                               document.getElementById('status').textContent == 'your move', { timeout: 20000 }, ply);
     const waited = (await page.evaluate(() => performance.now())) - t0;
     assert.ok(waited >= 500, `the reply came ${waited.toFixed(0)} ms after the move`);
   }
