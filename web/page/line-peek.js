@@ -84,11 +84,24 @@ export function bindLinePeek(page) {
     if (span && e.pointerType == 'mouse') showPreview(span);
   });
   lines.addEventListener('pointerout', (e) => { if (moveOf(e)) hidePreview(); });
+  // The lines are drawn anew with each of the engine's lines, so the move
+  // under the pointer may go without a pointerout: any move of the mouse
+  // off the lines' moves hides the preview.
+  document.addEventListener('pointermove', (e) => {
+    if (e.pointerType == 'mouse' && !$('preview').hidden && !moveOf(e)) hidePreview();
+  });
   lines.addEventListener('pointerdown', (e) => {
     const span = moveOf(e);
     if (!span || e.pointerType == 'mouse') return;
     clearTimeout(pressTimer);
-    pressTimer = setTimeout(() => { pressed = true; showPreview(span); }, LONG_PRESS_MS);
+    const { clientX: x, clientY: y } = e;
+    // By then the lines may have been drawn anew: the move under the finger.
+    pressTimer = setTimeout(() => {
+      const under = document.elementFromPoint(x, y)?.closest('.pv-move');
+      if (!under) return;
+      pressed = true;
+      showPreview(under);
+    }, LONG_PRESS_MS);
   });
   for (const type of ['pointerup', 'pointercancel']) {
     lines.addEventListener(type, () => {

@@ -117,7 +117,14 @@ export function showMoves(game, goTo) {
     }
   }
   $('moves-empty').hidden = box.childElementCount > 0;
-  box.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+  // The current move in view inside the list only: the page itself does
+  // not scroll under the player's hand.
+  const cur = box.querySelector('.current');
+  if (cur) {
+    const b = box.getBoundingClientRect(), c = cur.getBoundingClientRect();
+    if (c.top < b.top) box.scrollTop -= b.top - c.top;
+    else if (c.bottom > b.bottom) box.scrollTop += c.bottom - b.bottom;
+  }
 }
 
 // The graph: the evaluations and marks along the game's main line, whatever

@@ -121,6 +121,7 @@ test('a line entered: a move clicked shows its position, back to the game, then 
   const start = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
   await page.$eval('#fen', (el, f) => { el.value = f; }, start);
   await page.click('#load');
+  await page.waitForFunction((f) => window.board.game.fen() == f, { timeout: 5000 }, start);
   const [line] = await shownLines(page, 1, 8);
   assert.ok(line.moves.length >= 4, line.text);
   // The line's third move clicked, the line read as it was then (the search
@@ -157,7 +158,7 @@ test('a line entered: a move clicked shows its position, back to the game, then 
 test('the pointer over a line\'s move previews its position in a small board', async () => {
   const { page } = s;
   await page.waitForFunction(() => document.querySelectorAll('#pv .pv-move').length >= 2, { timeout: 30000 });
-  const pieces = await page.$$eval('cg-board piece', (p) => p.length);
+  const pieces = await page.$$eval('#board cg-board piece', (p) => p.length);
   await page.hover('#pv .pv-move[data-ply="1"]');
   await page.waitForSelector('#preview:not([hidden]) cg-board piece', { timeout: 5000 });
   const n = await page.$$eval('#preview cg-board piece', (p) => p.length);

@@ -24,6 +24,10 @@ const total = (lines) => Number(/^nodes = (\d+)\t/.exec(lines.find((l) => l.star
 test('the page\'s engine searches with all cores but one, at most eight', async () => {
   const cores = await s.page.evaluate(() => navigator.hardwareConcurrency);
   const want = Math.max(1, Math.min(8, cores - 1));
+  // The page's own settings first: the tables' folder, once their list is
+  // in, makes the engine say what it found, which is no answer of these.
+  await s.page.waitForFunction(() => document.getElementById('tables-status').textContent != '', { timeout: 20000 });
+  await exchange(s.page, ['isready'], /^readyok$/);
   const uci = await exchange(s.page, ['uci'], /^uciok$/);
   // "uci" lists the value in use as the default.
   assert.ok(uci.seen.includes(`option name Threads type spin default ${want} min 1 max 256`), uci.seen.join('\n'));
