@@ -281,6 +281,7 @@ function sync() {
 // engine (the player would see its thoughts).
 function showLines() {
   drawLines(lines, lastInfo);
+  $('lines-area').style.setProperty('--lines', mode() == 'analyse' && !review.running ? $('multipv').value : '1');
   showMissingTable(game.pos, tables);
   showArrows();
 }
