@@ -159,7 +159,12 @@ test('the pointer over a line\'s move previews its position in a small board', a
   const { page } = s;
   await page.waitForFunction(() => document.querySelectorAll('#pv .pv-move').length >= 2, { timeout: 30000 });
   const pieces = await page.$$eval('#board cg-board piece', (p) => p.length);
-  await page.hover('#pv .pv-move[data-ply="1"]');
+  // The pointer onto the move's place: the lines are drawn anew as they come.
+  const [x, y] = await page.$eval('#pv .pv-move[data-ply="1"]', (el) => {
+    const r = el.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  });
+  await page.mouse.move(x, y);
   await page.waitForSelector('#preview:not([hidden]) cg-board piece', { timeout: 5000 });
   const n = await page.$$eval('#preview cg-board piece', (p) => p.length);
   assert.ok(n >= pieces - 2 && n <= pieces, `${n} pieces previewed, ${pieces} on the board`);

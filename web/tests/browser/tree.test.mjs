@@ -108,11 +108,14 @@ test('the graph keeps the game\'s main line while a variation is played, its mar
   assert.match(await text(page, '#moves'), /\(5\. d4 exd4 6\. O-O Be7 7\. Re1 O-O 8\. e5\)/);
   assert.deepEqual(await graph(), { now: 8, pts: 17 }, 'the variation took the graph');
   await screenshot(page, 'tree-graph-variation');
-  // A click on the graph goes to the main line's move there.
+  // A click on the graph goes to the main line's move there (the graph
+  // scrolled into view first, as a person would).
+  await page.$eval('#graph', (el) => el.scrollIntoView({ block: 'center' }));
   const box = await (await page.$('#graph')).boundingBox();
   await page.mouse.click(box.x + (box.width * 12) / 16, box.y + box.height / 2);
   assert.equal(await current(page), 'b5');
   assert.equal((await graph()).now, 12);
+  await page.evaluate(() => scrollTo(0, 0));
 });
 
 test('keys: ↑ and ↓ to the ends, f flips, space stops and starts the analysis, ? lists them', async () => {
