@@ -281,7 +281,8 @@ function sync() {
 // engine (the player would see its thoughts).
 function showLines() {
   drawLines(lines, lastInfo);
-  $('lines-area').style.setProperty('--lines', mode() == 'analyse' && !review.running ? $('multipv').value : '1');
+  const more = mode() == 'analyse' && !review.running && !(ended || game.result());
+  $('lines-area').style.setProperty('--lines', more ? $('multipv').value : '1');
   showMissingTable(game.pos, tables);
   showArrows();
 }

@@ -165,6 +165,7 @@ test('on a phone\'s screen the board fills the width, the lines and the game\'s 
     assert.ok(newGame.y + newGame.height <= 844, `New game ends at ${newGame.y + newGame.height}, below the screen`);
     assert.equal(await phone.$eval('#settings-box', (el) => el.open), false);
     assert.equal(await phone.$eval('#multipv', (el) => el.checkVisibility()), false, 'the settings are not folded');
+    await screenshot(phone, 'phone-layout');
     // A long press on a move of a line previews its position; letting go hides it.
     const [x, y] = await phone.$eval('#pv .pv-move', (el) => {
       const r = el.getBoundingClientRect();
@@ -189,9 +190,6 @@ test('on a phone\'s screen the board fills the width, the lines and the game\'s 
       return { scrolls: el.scrollHeight > el.clientHeight, cut: first.top < top };
     });
     assert.deepEqual(list, { scrolls: true, cut: false });
-    await phone.$eval('#pgn-box', (el) => { el.open = false; });
-    await phone.evaluate(() => scrollTo(0, 0));
-    await screenshot(phone, 'phone-layout');
   } finally {
     await phone.close();
   }
