@@ -22,7 +22,14 @@ void prepare(NnueStack *s, const NnueNet &net) {
     // hidden 0 and builds its values without the stack.
     s->hidden = s->values ? net.hidden : 0;
   }
+  if (net.king_buckets && s->cache_hidden != s->hidden) {
+    nnue_free(s->cache);
+    s->cache = nnue_alloc(size_t(2) * NNUE_MAX_ORIENTATIONS * size_t(s->hidden));
+    // Out of memory: the bucketed update builds from the board instead.
+    s->cache_hidden = s->cache ? s->hidden : 0;
+  }
   std::fill(s->filled, s->filled + NNUE_SLOTS, false);
+  std::fill(&s->cache_valid[0][0], &s->cache_valid[0][0] + 2 * NNUE_MAX_ORIENTATIONS, false);
   s->net_id = net.id;
 }
 
@@ -61,19 +68,6 @@ int nnue_output(const NnueNet &net, const int16_t *us, const int16_t *them, int 
 
 }  // namespace
 
-void nnue_fresh_accumulator(const Board *b, const NnueNet &net, int16_t *out) {
-  const int h = net.hidden;
-  for (int v = 0; v < 2; v++) {
-    const int16_t *rows[64];
-    int n = 0;
-    for (int c = 0; c < 2; c++)
-      for (int k = PAWN; k <= KING; k++)
-        for (bitboard x = b->piece_bb[c][k]; x; x &= x - 1)
-          rows[n++] = net.ft_weight + size_t(nnue_feature(v, c, k, first_bit(x))) * h;
-    Kernels->update(out + v * h, net.ft_bias, rows, n, nullptr, 0, h);
-  }
-}
-
 const int16_t *nnue_accumulator(NnueStack *s, const Board *b, const NnueNet &net) {
   prepare(s, net);
   if (!s->values) return nullptr;
@@ -98,7 +92,9 @@ const int16_t *nnue_accumulator(NnueStack *s, const Board *b, const NnueNet &net
       break;
     }
   }
-  if (!found) {
+  if (net.king_buckets) {
+    nnue_bucketed_update(s, b, net, found ? from : -1);
+  } else if (!found) {
     nnue_fresh_accumulator(b, net, slot_values(s, top));
   } else {
     for (int i = from + 1; i <= g; i++) {

@@ -51,22 +51,42 @@ std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string 
   for (int i = 1; i < 9; i++) f[i] = read_u32(bytes + 4 * i);
   const uint32_t version = f[1], inputs = f[2], h = f[3], buckets = f[4], act = f[5];
   const uint32_t qa = f[6], qb = f[7], scale = f[8];
-  if (version != 1) return refuse("unsupported version");
+  if (version != 1 && version != 2) return refuse("unsupported version");
+  // Version 2: the king buckets and their map of the king's half board.
+  uint32_t kings = 0;
+  uint8_t map[32] = {};
+  if (version == 2) {
+    if (n < NNUE_HEADER_BYTES_V2 + 4) return refuse("file too short for a header");
+    kings = read_u32(bytes + NNUE_HEADER_BYTES);
+    std::memcpy(map, bytes + NNUE_HEADER_BYTES + 4, 32);
+  }
   if (inputs != 1) return refuse("unsupported input set");
   if (h < NNUE_MIN_HIDDEN || h > NNUE_MAX_HIDDEN || h % 32 != 0) return refuse("accumulator count out of range");
   if (buckets < 1 || buckets > NNUE_MAX_BUCKETS) return refuse("bucket count out of range");
+  if (version == 2) {
+    if (kings < 1 || kings > NNUE_MAX_KING_BUCKETS) return refuse("king bucket count out of range");
+    if (kings * h > NNUE_MAX_KING_WEIGHTS) return refuse("too many king buckets for the accumulators");
+    bool used[NNUE_MAX_KING_BUCKETS] = {};
+    for (uint8_t b : map) {
+      if (b >= kings) return refuse("king bucket map names a bucket out of range");
+      used[b] = true;
+    }
+    for (uint32_t b = 0; b < kings; b++)
+      if (!used[b]) return refuse("king bucket map leaves a bucket unused");
+  }
   if (act > 1) return refuse("unknown activation");
   if (qa < 1 || qa > 255) return refuse("QA out of range");
   if (qb < 1 || qb > 1024) return refuse("QB out of range");
   if (scale < 1 || scale > 2000) return refuse("SCALE out of range");
-  const size_t expected = nnue_file_bytes(h, buckets);
+  const size_t expected = nnue_file_bytes(h, buckets, kings);
   if (n < expected) return refuse("file shorter than its header says");
   if (n > expected) return refuse("extra bytes after the checksum");
   if (fnv1a(bytes, n - 4) != read_u32(bytes + n - 4)) return refuse("wrong checksum");
 
   // The block: ft_weight, ft_bias, out_weight, each rounded up to 64 bytes.
   auto round64 = [](size_t values) { return (values + 31) / 32 * 32; };
-  const size_t ftw = size_t(NNUE_INPUTS) * h, ftb = round64(h), outw = size_t(buckets) * 2 * h;
+  const size_t rows = size_t(NNUE_INPUTS) * (kings ? kings : 1);
+  const size_t ftw = rows * h, ftb = round64(h), outw = size_t(buckets) * 2 * h;
   const size_t total = ftw + ftb + outw;
   int16_t *block = nnue_alloc(total);
   if (!block) return refuse("out of memory");
@@ -78,10 +98,12 @@ std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string 
   net->qa = int(qa);
   net->qb = int(qb);
   net->scale = int(scale);
+  net->king_buckets = int(kings);
+  std::memcpy(net->king_map, map, 32);
   net->ft_weight = block;
   net->ft_bias = block + ftw;
   net->out_weight = block + ftw + ftb;
-  const uint8_t *p = bytes + NNUE_HEADER_BYTES;
+  const uint8_t *p = bytes + (kings ? NNUE_HEADER_BYTES_V2 : NNUE_HEADER_BYTES);
   for (size_t i = 0; i < ftw; i++, p += 2) net->ft_weight[i] = read_i16(p);
   for (size_t i = 0; i < h; i++, p += 2) net->ft_bias[i] = read_i16(p);
   for (size_t i = 0; i < outw; i++, p += 2) net->out_weight[i] = read_i16(p);
@@ -91,7 +113,7 @@ std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string 
   // The bounds that keep every build's integers the same.
   for (size_t i = 0; i < h; i++) {
     int64_t most = 0;
-    for (size_t f = 0; f < NNUE_INPUTS; f++) most = std::max<int64_t>(most, std::abs(int(net->ft_weight[f * h + i])));
+    for (size_t f = 0; f < rows; f++) most = std::max<int64_t>(most, std::abs(int(net->ft_weight[f * h + i])));
     if (std::abs(int(net->ft_bias[i])) + 32 * most > 32767) return refuse("accumulator bound exceeded");
   }
   const int64_t a = act == NNUE_SQUARED ? int64_t(qa) * qa : qa;

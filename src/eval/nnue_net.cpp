@@ -27,7 +27,11 @@ bool nnue_load(const char *path, bool quiet) {
   }
   Loaded = std::move(net);
   NnueInUse = Using ? Loaded.get() : nullptr;
-  if (!quiet)
+  if (quiet) return true;
+  if (Loaded->king_buckets)
+    my_send("info string network %d accumulators per view, %d output buckets, %d king buckets \"%s\"\n",
+            Loaded->hidden, Loaded->buckets, Loaded->king_buckets, builtin ? "<built-in>" : path);
+  else
     my_send("info string network %d accumulators per view, %d output buckets \"%s\"\n", Loaded->hidden,
             Loaded->buckets, builtin ? "<built-in>" : path);
   return true;

@@ -19,6 +19,10 @@ std::vector<uint8_t> nnue_encode(const NnueFileSpec &n) {
   for (uint32_t v : {n.version, n.input_set, uint32_t(n.hidden), uint32_t(n.buckets), uint32_t(n.activation),
                      uint32_t(n.qa), uint32_t(n.qb), uint32_t(n.scale)})
     put_u32(&out, v);
+  if (n.version >= 2) {
+    put_u32(&out, n.king_buckets);
+    out.insert(out.end(), n.king_map, n.king_map + 32);
+  }
   for (int16_t w : n.ft_weight) put_i16(&out, w);
   for (int16_t b : n.ft_bias) put_i16(&out, b);
   for (int16_t w : n.out_weight) put_i16(&out, w);

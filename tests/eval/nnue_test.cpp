@@ -38,11 +38,19 @@ int reference_value(const NnueFileSpec &n, const Board *b) {
   std::vector<int> acc[2];
   for (int v = 0; v < 2; v++) {
     acc[v].assign(n.ft_bias.begin(), n.ft_bias.end());
+    // Version 2: the view's own king on the e-h files (as the view sees
+    // the board) mirrors it, and its square on the a-d half picks the block.
+    int block = 0, flip = 0;
+    if (n.version == 2) {
+      const int ks = v == 0 ? b->king_pos[v] : b->king_pos[v] ^ 56;
+      flip = ks % 8 >= 4 ? 7 : 0;
+      block = n.king_map[4 * (ks / 8) + (ks % 8 ^ flip)];
+    }
     for (int sq = 0; sq < 64; sq++) {
       const int k = b->piece_on[sq];
       if (k == NO_PIECE) continue;
       const int c = (b->all_bb[WHITE] >> sq) & 1 ? WHITE : BLACK;
-      const int f = (c == v ? 0 : 384) + 64 * k + (v == 0 ? sq : sq ^ 56);
+      const int f = 768 * block + (c == v ? 0 : 384) + 64 * k + ((v == 0 ? sq : sq ^ 56) ^ flip);
       for (int i = 0; i < h; i++) acc[v][i] += n.ft_weight[size_t(f) * h + i];
     }
   }
@@ -62,7 +70,8 @@ int reference_value(const NnueFileSpec &n, const Board *b) {
 
 // What a random walk must have played at least once.
 enum Seen { CastleKingSide, CastleQueenSide, Castle960, Castle960Overlap, EnPassant, PromoteN, PromoteB,
-            PromoteR, PromoteQ, PromoteCapture, Capture, NullMove, Undo, SeenKinds };
+            PromoteR, PromoteQ, PromoteCapture, Capture, NullMove, Undo, KingNewBucket, KingCrossesMirror,
+            SeenKinds };
 
 // A Chess960 castling whose king or rook lands where one of the two stood.
 bool castling_overlaps(move m) {
@@ -122,7 +131,14 @@ void walk_and_check(const NnueNet &net, uint64_t seed, bool seen[SeenKinds], int
         if (m.promotion != NO_PIECE) seen[PromoteN + m.promotion - KNIGHT] = true;
         if (m.promotion != NO_PIECE && Game.piece_on[m.tsq] != NO_PIECE) seen[PromoteCapture] = true;
         if (Game.piece_on[m.tsq] != NO_PIECE && !is_castling(&Game, m)) seen[Capture] = true;
+        const int us = Game.turn, king_before = Game.king_pos[us];
         play(&Game, m);
+        if (net.king_buckets) {
+          const int o = nnue_orientation(net.king_map, us, king_before);
+          const int now = nnue_orientation(net.king_map, us, Game.king_pos[us]);
+          if (o >> 1 != now >> 1) seen[KingNewBucket] = true;
+          if ((o ^ now) & 1) seen[KingCrossesMirror] = true;
+        }
         played++;
       }
       last_null = Game.st->last_move == NoMove && played > 0;
@@ -137,27 +153,67 @@ void walk_and_check(const NnueNet &net, uint64_t seed, bool seen[SeenKinds], int
   }
 }
 
+// A king layout of five buckets (not one the trainer names): the wing and
+// the rank of the king, for the 384 accumulators of the table below.
+constexpr NnueKingLayout FiveBuckets = {
+    "five", 5, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}};
+
+// Networks of several widths and king layouts in turn on the same stacks
+// (a stack never mixes them): without king buckets, then with one mirrored
+// bucket and with 4, 5 and 8, up to the widths the format allows them.
 TEST(Nnue, IncrementalAccumulatorsEqualFreshOnesOverRandomWalks) {
   init_eval_tables();
+  struct Case {
+    int hidden, buckets, activation;
+    const NnueKingLayout *kings;
+  };
+  const Case cases[] = {{64, 4, 0, nullptr},
+                        {32, 8, 1, nullptr},
+                        {32, 8, 1, nnue_king_layout("1")},
+                        {64, 2, 0, nnue_king_layout("4")},
+                        {256, 8, 1, nnue_king_layout("8")},
+                        {384, 8, 1, &FiveBuckets},
+                        {512, 8, 1, nnue_king_layout("4")}};
+  std::vector<std::unique_ptr<NnueNet>> nets;
+  for (const Case &c : cases)
+    nets.push_back(make_net(qf_test::random_net(uint64_t(nets.size() + 1), c.hidden, c.buckets, c.activation, c.kings)));
   bool seen[SeenKinds] = {};
   int checked = 0;
-  // Two networks in turn on the same stacks: a stack never mixes them.
-  const auto a = make_net(qf_test::random_net(1, 64, 4, 0));
-  const auto b = make_net(qf_test::random_net(2, 32, 8, 1));
-  for (uint64_t seed = 0; seed < 6; seed++) walk_and_check(seed % 2 ? *a : *b, seed, seen, &checked);
+  for (uint64_t seed = 0; seed < 2 * nets.size(); seed++) walk_and_check(*nets[seed % nets.size()], seed, seen, &checked);
   for (int k = 0; k < SeenKinds; k++) EXPECT_TRUE(seen[k]) << "never played kind " << k;
   EXPECT_GT(checked, 3000);
 }
 
+// The writer's bucketed file read back: the header's fields and map, and
+// every weight where the format puts it.
+TEST(Nnue, BucketedFileRoundTrips) {
+  const NnueFileSpec spec = qf_test::random_net(9, 64, 3, 1, nnue_king_layout("8"));
+  const std::vector<uint8_t> bytes = nnue_encode(spec);
+  ASSERT_EQ(bytes.size(), nnue_file_bytes(64, 3, 8));
+  const auto net = make_net(spec);
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net->king_buckets, 8);
+  EXPECT_TRUE(std::equal(spec.king_map, spec.king_map + 32, net->king_map));
+  EXPECT_TRUE(std::equal(spec.ft_weight.begin(), spec.ft_weight.end(), net->ft_weight));
+  EXPECT_TRUE(std::equal(spec.ft_bias.begin(), spec.ft_bias.end(), net->ft_bias));
+  EXPECT_TRUE(std::equal(spec.out_weight.begin(), spec.out_weight.end(), net->out_weight));
+  EXPECT_TRUE(std::equal(spec.out_bias.begin(), spec.out_bias.end(), net->out_bias));
+}
+
 // Random playouts: the engine's value is the format's, for both
-// activations and several bucket counts, and the mirror's is the same.
+// activations, several bucket counts and king layouts, and the colour
+// mirror's is the same.
 TEST(Nnue, ValueIsTheFormatsArithmeticAndTheMirrorsValue) {
   init_eval_tables();
   struct Case {
     int hidden, buckets, activation;
+    const NnueKingLayout *kings;
   };
-  for (const Case &c : {Case{32, 1, 0}, Case{64, 8, 0}, Case{96, 3, 1}, Case{32, 8, 1}}) {
-    const NnueFileSpec spec = qf_test::random_net(uint64_t(c.hidden * 10 + c.buckets), c.hidden, c.buckets, c.activation);
+  for (const Case &c : {Case{32, 1, 0, nullptr}, Case{64, 8, 0, nullptr}, Case{96, 3, 1, nullptr},
+                        Case{32, 8, 1, nullptr}, Case{64, 8, 1, nnue_king_layout("8")},
+                        Case{96, 1, 0, nnue_king_layout("4")}, Case{32, 8, 1, &FiveBuckets}}) {
+    const NnueFileSpec spec =
+        qf_test::random_net(uint64_t(c.hidden * 10 + c.buckets), c.hidden, c.buckets, c.activation, c.kings);
     const auto net = make_net(spec);
     NnueStack stack, twin_stack;
     std::mt19937 rng(c.hidden + c.buckets);

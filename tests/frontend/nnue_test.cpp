@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,14 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
     edit(&s);
     return nnue_encode(s);
   };
+  // Version 2 files of 4 king buckets, changed in one field of the header.
+  const NnueFileSpec kings_spec = qf_test::random_net(12, 32, 2, 0, nnue_king_layout("4"));
+  auto kings_with = [&kings_spec](auto edit) {
+    NnueFileSpec s = kings_spec;
+    edit(&s);
+    return nnue_encode(s);
+  };
+  const std::vector<uint8_t> kings_good = nnue_encode(kings_spec);
   std::vector<uint8_t> longer = good;
   longer.push_back(0);
   // The header of 64 accumulators over the weights of 32, and of one bucket
@@ -89,7 +98,7 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
   };
   const std::vector<Case> cases = {
       {"magic.qfnn", changed(0, 'X'), "wrong magic, not a network file"},
-      {"version.qfnn", changed(4, 2), "unsupported version"},
+      {"version.qfnn", changed(4, 3), "unsupported version"},
       {"inputs.qfnn", changed(8, 2), "unsupported input set"},
       {"hidden.qfnn", changed(12, 48), "accumulator count out of range"},
       {"buckets.qfnn", changed(16, 9), "bucket count out of range"},
@@ -116,7 +125,26 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
          s->ft_bias.assign(256, 0);
          s->out_weight.assign(2 * 512, 32767);
        }), "output sum bound exceeded"},
-      {"huge.qfnn", std::vector<uint8_t>(1700000, 0), "file too large for any network"},
+      {"huge.qfnn", std::vector<uint8_t>(3200000, 0), "file too large for any network"},
+      {"kings_cut.qfnn", std::vector<uint8_t>(kings_good.begin(), kings_good.begin() + 60), "file too short for a header"},
+      {"kings_none.qfnn", kings_with([](NnueFileSpec *s) { s->king_buckets = 0; }), "king bucket count out of range"},
+      {"kings_nine.qfnn", kings_with([](NnueFileSpec *s) { s->king_buckets = 9; }), "king bucket count out of range"},
+      {"kings_wide.qfnn", kings_with([](NnueFileSpec *s) {
+         s->hidden = 1024;  // 4 x 1024 > 2048
+         s->ft_bias.assign(1024, 0);
+       }), "too many king buckets for the accumulators"},
+      {"kings_map.qfnn", kings_with([](NnueFileSpec *s) { s->king_map[31] = 4; }), "king bucket map names a bucket out of range"},
+      {"kings_unused.qfnn", kings_with([](NnueFileSpec *s) { std::fill(s->king_map, s->king_map + 32, 1); }),
+       "king bucket map leaves a bucket unused"},
+      {"kings_claims_more.qfnn", kings_with([](NnueFileSpec *s) {
+         s->king_buckets = 5;
+         s->king_map[31] = 4;
+       }), "file shorter than its header says"},
+      {"kings_claims_fewer.qfnn", kings_with([](NnueFileSpec *s) {
+         s->king_buckets = 3;
+         std::replace(s->king_map, s->king_map + 32, 3, 2);
+       }), "extra bytes after the checksum"},
+      {"kings_as_v1.qfnn", kings_with([](NnueFileSpec *s) { s->version = 1; }), "extra bytes after the checksum"},
   };
   std::vector<std::pair<std::string, std::string>> paths;  // path, message
   for (const Case &c : cases) paths.emplace_back(file(c.name, c.bytes), c.message);
@@ -126,6 +154,19 @@ TEST_F(Nnue, FilesThatCannotBeUsedAreNamedAndTheNetworkStays) {
   paths.emplace_back(fifo, "not a regular file");
   paths.emplace_back((dir / "missing.qfnn").string(), "no such file");
 
+  const std::string kings_path = file("kings.qfnn", kings_good);
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name EvalFile value " + kings_path},
+       {"info string network 32 accumulators per view, 2 output buckets, 4 king buckets \"" + kings_path + "\""}},
+      {{"isready"}, {"readyok"}},
+  }));
+  EXPECT_EQ(nnue_line().rfind("=> nnue: ", 0), 0u);
+  ASSERT_TRUE(run_exchanges(e, {
+      {{"setoption name EvalFile value " + good_path},
+       {"info string network 32 accumulators per view, 2 output buckets \"" + good_path + "\""}},
+      {{"isready"}, {"readyok"}},
+  }));
+  EXPECT_EQ(nnue_line(), before);
   for (const auto &[path, message] : paths) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(run_exchanges(e, {

@@ -6,7 +6,7 @@
 
 namespace qf_test {
 
-NnueFileSpec random_net(uint64_t seed, int hidden, int buckets, int activation) {
+NnueFileSpec random_net(uint64_t seed, int hidden, int buckets, int activation, const NnueKingLayout *kings) {
   std::mt19937_64 rng(seed);
   auto uniform = [&rng](int lo, int hi) { return int(std::uniform_int_distribution<int>(lo, hi)(rng)); };
   NnueFileSpec n;
@@ -16,9 +16,14 @@ NnueFileSpec random_net(uint64_t seed, int hidden, int buckets, int activation) 
   n.qa = activation ? 127 : 255;
   n.qb = 64;
   n.scale = 400;
+  if (kings) {
+    n.version = 2;
+    n.king_buckets = uint32_t(kings->buckets);
+    std::copy(kings->map, kings->map + 32, n.king_map);
+  }
   // |bias| + 32 * max |weight| <= 32767 for every accumulator.
   constexpr int MaxWeight = 1000, MaxBias = 32767 - 32 * MaxWeight;
-  n.ft_weight.resize(size_t(768) * hidden);
+  n.ft_weight.resize(size_t(768) * (kings ? size_t(kings->buckets) : 1) * size_t(hidden));
   for (auto &w : n.ft_weight) w = int16_t(uniform(-MaxWeight, MaxWeight));
   n.ft_bias.resize(size_t(hidden));
   for (auto &b : n.ft_bias) b = int16_t(uniform(-MaxBias, MaxBias));
