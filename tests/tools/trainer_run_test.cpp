@@ -77,6 +77,8 @@ TEST_F(TrainerRun, BadNumbersAreRefusedWithTheUsage) {
       {{"--batch", "1e9"}, "bad value \"1e9\" for \"--batch\""},
       {{"--threads", "0"}, "bad value \"0\" for \"--threads\""},
       {{"--seed", "-3"}, "bad value \"-3\" for \"--seed\""},
+      {{"--king-buckets", "3"}, "bad value \"3\" for \"--king-buckets\""},
+      {{"--king-buckets", "8", "--hidden", "512"}, "8 king buckets take at most 256 accumulators, not 512"},
       {{"--rate", "1"}, "unknown argument \"--rate\""},
       {{"--epochs"}, "missing value for \"--epochs\""},
   };
@@ -124,6 +126,16 @@ TEST_F(TrainerRun, WhatCannotBeWrittenOrReadIsRefusedBeforeTraining) {
   EXPECT_EQ(ok.status, 0) << ok.error;
   EXPECT_NE(ok.output.find("wrote " + kept), std::string::npos) << ok.output;
   EXPECT_EQ(fs::file_size(kept), size_t(36 + 2 * 768 * 32 + 2 * 32 + 4 * 2 * 32 + 4 * 2 + 4));
+}
+
+// With king buckets it writes a version 2 file, which it has checked
+// against its model as the engine loads it (status 0).
+TEST_F(TrainerRun, KingBucketsWriteAVersionTwoFile) {
+  const std::string out = (dir / "kings.qfnn").string();
+  const ToolRun r = trainer(args(out, {"--king-buckets", "4"}));
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_NE(r.output.find("wrote " + out), std::string::npos) << r.output;
+  EXPECT_EQ(fs::file_size(out), size_t(72 + 2 * 768 * 4 * 32 + 2 * 32 + 4 * 2 * 32 + 4 * 2 + 4));
 }
 
 }  // namespace

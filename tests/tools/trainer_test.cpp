@@ -62,33 +62,45 @@ TEST(Trainer, TinyDataSetLowersItsLoss) {
   EXPECT_NEAR(val_loss.back(), model_loss(m, data, k, s.score_weight, three), 1e-9);
 }
 
+// Without king buckets (version 1) and with two layouts (version 2): the
+// engine evaluates the trainer's file as the trainer's own forward pass does.
 TEST(Trainer, FileGivesTheModelsValues) {
   const std::vector<DataRecord> &data = tiny_data();
-  TrainSettings s;
-  s.hidden = 64;
-  s.buckets = 8;
-  s.epochs = 4;
-  s.quantised_epochs = 2;
-  s.batch = 128;
-  s.threads = 2;
-  s.verbose = false;
-  TrainModel m;
-  m.init(s.hidden, s.buckets, s.seed);
-  TrainData train(data);
-  std::string error;
-  train_model(&m, &train, data, fit_sigmoid_scale(data), s, nullptr, &error);
-  const std::vector<uint8_t> file = network_file(m, &error);
-  ASSERT_FALSE(file.empty()) << error;
-  EXPECT_EQ(file.size(), size_t(36 + 2 * 768 * 64 + 2 * 64 + 4 * 8 * 64 + 4 * 8 + 4));
-  std::string why;
-  const std::unique_ptr<NnueNet> net = nnue_parse(file.data(), file.size(), &why);
-  ASSERT_TRUE(net) << why;
-  m.round_copies();
-  m.quantised = true;
-  int within = 0;
-  for (const DataRecord &r : data)
-    within += std::fabs(engine_evaluate(*net, r) - m.evaluate(record_inputs(r, s.buckets))) <= 3;
-  EXPECT_GE(within, int(0.99 * double(data.size())));
+  for (const char *layout : {"none", "4", "8"}) {
+    SCOPED_TRACE(layout);
+    TrainSettings s;
+    s.hidden = 64;
+    s.buckets = 8;
+    s.epochs = 4;
+    s.quantised_epochs = 2;
+    s.batch = 128;
+    s.threads = 2;
+    s.verbose = false;
+    s.kings = nnue_king_layout(layout);
+    TrainModel m;
+    m.init(s.hidden, s.buckets, s.seed, s.kings);
+    TrainData train(data);
+    std::string error;
+    train_model(&m, &train, data, fit_sigmoid_scale(data), s, nullptr, &error);
+    const std::vector<uint8_t> file = network_file(m, &error);
+    ASSERT_FALSE(file.empty()) << error;
+    const size_t kings = s.kings ? size_t(s.kings->buckets) : 0;
+    EXPECT_EQ(file.size(), size_t((kings ? 72 + 2 * 768 * kings * 64 : 36 + 2 * 768 * 64) + 2 * 64 + 4 * 8 * 64 + 4 * 8 + 4));
+    std::string why;
+    const std::unique_ptr<NnueNet> net = nnue_parse(file.data(), file.size(), &why);
+    ASSERT_TRUE(net) << why;
+    EXPECT_EQ(net->king_buckets, int(kings));
+    m.round_copies();
+    m.quantised = true;
+    int within = 0, nonzero = 0;
+    for (const DataRecord &r : data) {
+      const int v = engine_evaluate(*net, r);
+      within += std::fabs(v - m.evaluate(m.inputs(r))) <= 3;
+      nonzero += v != 0;
+    }
+    EXPECT_GE(within, int(0.99 * double(data.size())));
+    EXPECT_GT(nonzero, int(data.size() / 2));
+  }
 }
 
 std::string bytes_of(const DataRecord &r) { return std::string(reinterpret_cast<const char *>(&r), sizeof r); }

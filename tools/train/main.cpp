@@ -4,8 +4,12 @@
 //   trainer --data DIR|FILE... --out FILE [--hidden H] [--buckets N] [--epochs E]
 //           [--quantised-epochs Q] [--batch B] [--lr R] [--score-weight W]
 //           [--validation F] [--threads T] [--seed S] [--max-positions P]
-//           [--fit-scale 0|1] [--memory MB]
+//           [--fit-scale 0|1] [--memory MB] [--king-buckets none|1|4|8]
 //
+// --king-buckets names a layout of king buckets (src/eval/nnue_king.cpp):
+// the file is then of version 2, its inputs bucketed by the own king's
+// square and mirrored to the a-d files; "none" (the default) writes version
+// 1. The buckets times the accumulators are at most 2048.
 // A directory stands for its shard-*.bin files. With --fit-scale 1 (the
 // default) the file's SCALE is fitted to the search's scores after training. The last share F of each
 // file's records (whole games, but for the one at the edge) is kept for
@@ -102,6 +106,10 @@ bool parse(int argc, char **argv, Options *o) {
     else if (a == "--seed") ok = arg_whole(v, 0, UINT64_MAX, &s.seed);
     else if (a == "--max-positions") ok = arg_whole(v, 0, UINT64_MAX, &o->max_positions);
     else if (a == "--memory") ok = arg_whole(v, 1, uint64_t(1) << 30, &o->memory_mb);
+    else if (a == "--king-buckets") {
+      s.kings = nnue_king_layout(v);
+      ok = s.kings || std::string(v) == "none";
+    }
     else if (a == "--fit-scale") {
       ok = arg_int(v, 0, 1, &fit_scale);
       o->fit_scale = fit_scale == 1;
@@ -113,6 +121,11 @@ bool parse(int argc, char **argv, Options *o) {
       fprintf(stderr, "trainer: bad value \"%s\" for \"%s\"\n", v, a.c_str());
       return false;
     }
+  }
+  if (s.kings && s.kings->buckets * s.hidden > NNUE_MAX_KING_WEIGHTS) {
+    fprintf(stderr, "trainer: %d king buckets take at most %d accumulators, not %d\n", s.kings->buckets,
+            NNUE_MAX_KING_WEIGHTS / s.kings->buckets, s.hidden);
+    return false;
   }
   if (o->inputs.empty() || o->out.empty()) {
     fprintf(stderr, "trainer: --data and --out are needed\n");
@@ -179,7 +192,8 @@ int main(int argc, char **argv) {
           "       [--buckets N (1..8)] [--epochs E (at least 1)] [--quantised-epochs Q]\n"
           "       [--batch B (at least 1)] [--lr R (above 0, at most 1)] [--score-weight W (0..1)]\n"
           "       [--validation F (0, below 1)] [--threads T (1..1024)] [--seed S]\n"
-          "       [--max-positions P] [--fit-scale 0|1] [--memory MB (at least 1)]\n",
+          "       [--max-positions P] [--fit-scale 0|1] [--memory MB (at least 1)]\n"
+          "       [--king-buckets none|1|4|8 (buckets x H at most 2048)]\n",
           stderr);
     return 2;
   }
@@ -214,7 +228,7 @@ int main(int argc, char **argv) {
   fflush(stdout);
 
   TrainModel m;
-  m.init(s.hidden, s.buckets, s.seed);
+  m.init(s.hidden, s.buckets, s.seed, s.kings);
   if (!std::isfinite(train_model(&m, &train, val, k, s, nullptr, &error))) {
     if (!error.empty())
       fprintf(stderr, "trainer: %s\n", error.c_str());
@@ -253,7 +267,7 @@ int main(int argc, char **argv) {
     size_t within = 0;
     double largest = 0;
     for (size_t i = 0; i < val.size(); i++) {
-      const double d = std::fabs(engine[i] - m.evaluate(record_inputs(val[i], s.buckets)));
+      const double d = std::fabs(engine[i] - m.evaluate(m.inputs(val[i])));
       within += d <= 3;
       largest = std::max(largest, d);
     }

@@ -10,16 +10,21 @@
 #include "eval/nnue.h"
 #include "eval/nnue_writer.h"
 
-TrainInputs record_inputs(const DataRecord &r, int buckets) {
+TrainInputs record_inputs(const DataRecord &r, int buckets, const NnueKingLayout *kings) {
   TrainInputs in;
   int piece_at[64], turn = 0;
   if (!read_record(r, piece_at, &turn)) return in;
+  // Each view's orientation by its own king (0 without king buckets).
+  int orient[2] = {0, 0};
+  if (kings)
+    for (int s = 0; s < 64; s++)
+      if (piece_at[s] >= 0 && (piece_at[s] & 7) == KING) orient[piece_at[s] >> 3] = nnue_orientation(kings->map, piece_at[s] >> 3, s);
   for (int s = 0; s < 64; s++) {
     const int code = piece_at[s];
     if (code < 0) continue;
     const int c = code >> 3, k = code & 7;
-    const uint16_t white = uint16_t((c == 0 ? 0 : 384) + 64 * k + s);
-    const uint16_t black = uint16_t((c == 1 ? 0 : 384) + 64 * k + (s ^ 56));
+    const uint16_t white = uint16_t(nnue_oriented_input(nnue_feature(0, c, k, s), orient[0]));
+    const uint16_t black = uint16_t(nnue_oriented_input(nnue_feature(1, c, k, s), orient[1]));
     in.us[in.count] = turn ? black : white;
     in.them[in.count] = turn ? white : black;
     in.count++;
@@ -119,13 +124,14 @@ float round_to(float x, float q) { return std::nearbyint(x * q) / q; }
 
 }  // namespace
 
-void TrainModel::init(int h, int n, uint64_t seed) {
+void TrainModel::init(int h, int n, uint64_t seed, const NnueKingLayout *king_layout) {
   hidden = h;
   buckets = n;
+  kings = king_layout;
   std::mt19937_64 rng(seed);
   std::normal_distribution<float> ft(0.0f, 0.05f);
   std::uniform_real_distribution<float> out(-0.05f, 0.05f);
-  ft_weight.resize(size_t(TRAIN_INPUTS) * size_t(h));
+  ft_weight.resize(size_t(TRAIN_INPUTS) * size_t(kings ? kings->buckets : 1) * size_t(h));
   for (float &x : ft_weight) x = ft(rng);
   ft_bias.assign(size_t(h), 0.1f);
   out_weight.resize(size_t(n) * size_t(2 * h));
@@ -156,7 +162,7 @@ int fit_output_scale(const TrainModel &m, const std::vector<DataRecord> &positio
   std::vector<float> a(static_cast<size_t>(m.hidden)), b(static_cast<size_t>(m.hidden));
   for (const DataRecord &r : positions) {
     if (std::abs(r.score) > 1000) continue;
-    const TrainInputs in = record_inputs(r, m.buckets);
+    const TrainInputs in = m.inputs(r);
     const double y = forward(weights_of(m), m.hidden, in, a.data(), b.data());
     xy += y * in.score;
     xx += y * y;
@@ -204,7 +210,7 @@ double model_loss(const TrainModel &m, const std::vector<DataRecord> &positions,
     const size_t from = positions.size() * size_t(t) / size_t(threads);
     const size_t to = positions.size() * size_t(t + 1) / size_t(threads);
     for (size_t i = from; i < to; i++) {
-      const TrainInputs in = record_inputs(positions[i], m.buckets);
+      const TrainInputs in = m.inputs(positions[i]);
       const float p = sigmoid(forward(w, h, in, a.data(), b.data()) * TRAIN_SCALE / float(k));
       const float target =
           float(score_weight) * sigmoid(in.score / float(k)) + float(1 - score_weight) * in.result;
@@ -254,7 +260,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
         const size_t a = n * size_t(t) / size_t(threads);
         const size_t z = n * size_t(t + 1) / size_t(threads);
         for (size_t i = a; i < z; i++) {
-          const TrainInputs in = record_inputs(batch[i], m->buckets);
+          const TrainInputs in = m->inputs(batch[i]);
           losses[size_t(t)] += backward(w, h, in, float(k), float(s.score_weight), scale, &g,
                                         buf.data(), buf.data() + h, buf.data() + 2 * h,
                                         buf.data() + 3 * h);
@@ -308,6 +314,11 @@ std::vector<uint8_t> network_file(const TrainModel &m, std::string *error) {
   n.qa = TRAIN_QA;
   n.qb = TRAIN_QB;
   n.scale = m.scale;
+  if (m.kings) {
+    n.version = 2;
+    n.king_buckets = uint32_t(m.kings->buckets);
+    std::copy(m.kings->map, m.kings->map + 32, n.king_map);
+  }
   // Saturated to the types: a value beyond them breaks a bound anyway, and
   // the loader says which.
   auto q16 = [](float x, double scale) {

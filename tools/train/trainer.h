@@ -28,6 +28,7 @@ struct TrainSettings {
   double score_weight = 0.75;  // the target's share of the search score, the rest the result
   int threads = 8;
   uint64_t seed = 1;
+  const NnueKingLayout *kings = nullptr;  // king buckets (a version 2 file), or none (version 1)
   bool verbose = true;       // a line per epoch on standard output
 };
 
@@ -42,13 +43,16 @@ struct TrainInputs {
 
 // The inputs of a valid record (read_record) for a network of `buckets`
 // output buckets. View v sees a piece of colour c and kind k on square s as
-// feature (c == v ? 0 : 384) + 64 k + (v == 0 ? s : s ^ 56).
-TrainInputs record_inputs(const DataRecord &r, int buckets);
+// feature (c == v ? 0 : 384) + 64 k + (v == 0 ? s : s ^ 56), or with king
+// buckets that feature oriented by the view's own king (nnue_oriented_input).
+TrainInputs record_inputs(const DataRecord &r, int buckets, const NnueKingLayout *kings);
 
-// The float model, laid out as the file: ft_weight[768][H], ft_bias[H],
-// out_weight[N][2H] (side to move, then the other side), out_bias[N].
+// The float model, laid out as the file: ft_weight[K][768][H] (K king
+// buckets, 1 without them), ft_bias[H], out_weight[N][2H] (side to move,
+// then the other side), out_bias[N].
 struct TrainModel {
   int hidden = 0, buckets = 0;
+  const NnueKingLayout *kings = nullptr;
   int scale = TRAIN_SCALE;  // centipawns per unit of output, as the file's SCALE
   std::vector<float> ft_weight, ft_bias, out_weight, out_bias;
   // While set, evaluate() (and training) use the weights rounded to the
@@ -57,7 +61,8 @@ struct TrainModel {
   std::vector<float> q_ft_weight, q_ft_bias, q_out_weight, q_out_bias;
 
   // A model of the sizes with its starting weights from the seed.
-  void init(int h, int n, uint64_t seed);
+  void init(int h, int n, uint64_t seed, const NnueKingLayout *king_layout = nullptr);
+  TrainInputs inputs(const DataRecord &r) const { return record_inputs(r, buckets, kings); }
   // Refreshes the rounded copies (for quantised evaluation and training).
   void round_copies();
   // Centipawns for the side to move, as a double.
@@ -89,7 +94,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
                    const TrainSettings &s, std::vector<double> *val_loss, std::string *error);
 
 // The network file of the model, its weights rounded to the integers
-// (written by the tests' network writer), once the engine's loader has
+// (written by src/eval's network writer; version 2 with king buckets), once the engine's loader has
 // accepted it; an empty vector, with the loader's reason in *error, when it
 // refuses it (a bound of the format broken).
 std::vector<uint8_t> network_file(const TrainModel &m, std::string *error);
