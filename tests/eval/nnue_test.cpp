@@ -68,6 +68,28 @@ int reference_value(const NnueFileSpec &n, const Board *b) {
   return int(std::clamp<int64_t>(raw * n.scale / (int64_t(n.qa) * n.qb), -NNUE_MAX_EVAL, NNUE_MAX_EVAL));
 }
 
+// The position mirrored left to right (a file becomes h, ...), without its
+// castling rights, which the mirror would not keep.
+std::string left_right_fen(const std::string &fen) {
+  std::string board = fen.substr(0, fen.find(' ')), out, rank;
+  board += '/';
+  for (char ch : board) {
+    if (ch != '/') {
+      rank += ch >= '1' && ch <= '8' ? std::string(size_t(ch - '0'), '1') : std::string(1, ch);
+      continue;
+    }
+    std::reverse(rank.begin(), rank.end());
+    out += rank + '/';
+    rank.clear();
+  }
+  out.pop_back();
+  const size_t turn = fen.find(' ') + 1, rights = fen.find(' ', turn) + 1, ep = fen.find(' ', rights) + 1;
+  const size_t end = std::min(fen.find(' ', ep), fen.size());
+  std::string square = fen.substr(ep, end - ep);
+  if (square != "-") square[0] = char('a' + 'h' - square[0]);
+  return out + " " + fen.substr(turn, 1) + " - " + square + fen.substr(end);
+}
+
 // What a random walk must have played at least once.
 enum Seen { CastleKingSide, CastleQueenSide, Castle960, Castle960Overlap, EnPassant, PromoteN, PromoteB,
             PromoteR, PromoteQ, PromoteCapture, Capture, NullMove, Undo, KingNewBucket, KingCrossesMirror,
@@ -202,7 +224,7 @@ TEST(Nnue, BucketedFileRoundTrips) {
 
 // Random playouts: the engine's value is the format's, for both
 // activations, several bucket counts and king layouts, and the colour
-// mirror's is the same.
+// mirror's is the same (and the left-right mirror's, with king buckets).
 TEST(Nnue, ValueIsTheFormatsArithmeticAndTheMirrorsValue) {
   init_eval_tables();
   struct Case {
@@ -233,6 +255,10 @@ TEST(Nnue, ValueIsTheFormatsArithmeticAndTheMirrorsValue) {
         ASSERT_TRUE(load_fen(&Twin, mirror_fen(fen).c_str()));
         ASSERT_EQ(nnue_evaluate(&twin_stack, &Twin, *net), v) << fen;
         nonzero += v != 0;
+        if (!c.kings) continue;
+        // Mirrored left to right, a king-bucketed network sees the same inputs.
+        ASSERT_TRUE(load_fen(&Twin, left_right_fen(fen).c_str())) << left_right_fen(fen);
+        ASSERT_EQ(nnue_evaluate(&twin_stack, &Twin, *net), v) << fen;
       }
     }
     EXPECT_GT(nonzero, 50) << "values that say nothing";
