@@ -43,8 +43,10 @@ test('the page\'s engine searches with all cores but one, at most eight', async 
 
 test('bench: one thread gives the signature; with four, the helpers add their nodes', async () => {
   assert.equal(total(await bench(s.page, ['bench'], 1)), 8896714);
+  // More than one thread's alone: the helpers' nodes count. How many more
+  // depends on the processor they get, which a busy machine may starve.
   const four = total(await bench(s.page, ['bench', 'threads=4'], 4));
-  assert.ok(four > 8896714 * 1.3, `bench threads=4: ${four} nodes`);
+  assert.ok(four > 8896714, `bench threads=4: ${four} nodes`);
 });
 
 test('more threads than workers: the search still ends, on the workers there are', async () => {
