@@ -18,6 +18,7 @@ import hashlib
 import io
 import logging
 import os
+import signal
 import tempfile
 import time
 import uuid
@@ -73,9 +74,15 @@ class Cluster:
     def __init__(self, scheduler, jobs, files):
         self.local = None
         if not scheduler:
-            self.local = distributed.LocalCluster(n_workers=jobs, threads_per_worker=1, processes=True,
-                                                  dashboard_address=None, memory_limit=0,
-                                                  silence_logs=logging.ERROR)
+            # Ctrl-C is the client's to handle (it stops the cluster): the
+            # workers, and the engines they start, inherit its being ignored.
+            previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+            try:
+                self.local = distributed.LocalCluster(n_workers=jobs, threads_per_worker=1, processes=True,
+                                                      dashboard_address=':0', memory_limit=0,
+                                                      silence_logs=logging.ERROR)
+            finally:
+                signal.signal(signal.SIGINT, previous)
         self.client = distributed.Client(scheduler or self.local, set_as_default=False)
         data, self.members = make_zip(files)
         # Named by its contents: another run on the same cluster ships its own.

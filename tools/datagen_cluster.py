@@ -111,6 +111,7 @@ def main(argv=None):
     started, last, fresh = time.monotonic(), 0.0, 0
     nxt = 0
     error = None
+    interrupted = False
     try:
         while positions < args.positions and error is None:
             while len(tasks) < max(2 * cluster.threads(), 2):
@@ -138,6 +139,8 @@ def main(argv=None):
                 print('datagen_cluster: %d positions, %d batches, %.0f positions/s, %.0f s' % (
                     positions, len(done), fresh / max(now - started, 1e-9), now - started),
                     file=sys.stderr, flush=True)
+    except KeyboardInterrupt:
+        interrupted = True  # the batches written stay: the same command goes on
     finally:
         tasks.cancel()
         cluster.close()
@@ -149,7 +152,7 @@ def main(argv=None):
     if error:
         print('datagen_cluster(): %s' % error, file=sys.stderr)
         return 1
-    return 0
+    return 130 if interrupted else 0
 
 
 if __name__ == '__main__':

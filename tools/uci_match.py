@@ -397,6 +397,7 @@ def main(argv=None):
     runner = None
     inflight = 0
     error = None
+    interrupted = False
     try:
         while verdict is None and error is None:
             if runner is None:
@@ -426,6 +427,9 @@ def main(argv=None):
                     if verdict:
                         break
             progress.show(tally.line(args.test))
+    except KeyboardInterrupt:
+        # The pairs already written stay: the same command resumes.
+        interrupted = True
     finally:
         if runner is not None:
             runner.close()
@@ -447,6 +451,9 @@ def main(argv=None):
     if error:
         print('uci_match(): the match stopped: %s' % error, file=sys.stderr)
         return 1
+    if interrupted:
+        print('interrupted: the same command goes on from here')
+        return 130
     return 0
 
 
