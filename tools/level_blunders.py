@@ -32,7 +32,8 @@ CLAMP = 1000
 
 
 def positions(path, side, plies):
-    # (moves before, move played) of every move of that side past the opening.
+    # (start, moves before, move played) of every move of that side past the
+    # opening; the start is a book's FEN, or None for the initial position.
     out = []
     for line in open(path):
         g = json.loads(line)
@@ -40,7 +41,7 @@ def positions(path, side, plies):
         moves = list(g['opening'])
         for ply, who, _cp, _mate, _mat, uci in g['moves']:
             if who == mover and ply >= plies:
-                out.append((list(moves), uci))
+                out.append((g.get('fen'), list(moves), uci))
             moves.append(uci)
     return out
 
@@ -88,8 +89,8 @@ def main():
                     with lock:
                         if not todo:
                             return
-                        before, played = todo.pop()
-                    board = chess.Board()
+                        start, before, played = todo.pop()
+                    board = chess.Board(start) if start else chess.Board()
                     for u in before:
                         board.push_uci(u)
                     info = engine.analyse(board, limit, game=object())
