@@ -193,5 +193,7 @@ class ClusterRunner:
         try:
             self.stop.set()
             self.tasks.cancel()
+            # A running cluster's workers outlive the run: their engines must not.
+            self.cluster.client.run(match_play.close_all_players)
         finally:
             self.cluster.close()

@@ -25,8 +25,10 @@ chess = python_chess.load('engine', 'pgn')
 
 VALUES = {chess.PAWN: 1, chess.KNIGHT: 3, chess.BISHOP: 3, chess.ROOK: 5, chess.QUEEN: 9}
 
-# Engines stay up between the pairs a thread plays: one set per thread.
-_local = threading.local()
+# Engines stay up between the pairs a thread plays: one set per thread, by
+# thread id, so that a cluster's client can close a worker's at its run's end.
+_players = {}  # thread id: (key, (player1, player2))
+_lock = threading.Lock()
 
 
 def material(board):
@@ -53,18 +55,34 @@ def players(spec):
     a spec of other engines)."""
     key = repr((spec['engine1'], spec['option1'], spec['nodes1'],
                 spec['engine2'], spec['option2'], spec['nodes2']))
-    if getattr(_local, 'key', None) != key:
-        close_players()
-        _local.players = (Player(spec['engine1'], spec['option1'], spec['nodes1']),
-                          Player(spec['engine2'], spec['option2'], spec['nodes2']))
-        _local.key = key
-    return _local.players
+    tid = threading.get_ident()
+    with _lock:
+        held = _players.get(tid)
+    if held is not None and held[0] == key:
+        return held[1]
+    close_players()
+    pair = (Player(spec['engine1'], spec['option1'], spec['nodes1']),
+            Player(spec['engine2'], spec['option2'], spec['nodes2']))
+    with _lock:
+        _players[tid] = (key, pair)
+    return pair
 
 
-def close_players():
-    for p in getattr(_local, 'players', ()):
+def close_players(tid=None):
+    """Closes the players of thread tid (this one by default)."""
+    with _lock:
+        held = _players.pop(threading.get_ident() if tid is None else tid, None)
+    for p in held[1] if held else ():
         p.close()
-    _local.players, _local.key = (), None
+
+
+def close_all_players():
+    """Closes every thread's players: what a worker's engines are once its
+    client's run is over (the next run starts its own)."""
+    with _lock:
+        tids = list(_players)
+    for tid in tids:
+        close_players(tid)
 
 
 def play_game(spec, start, e1_white, p1, p2, stop=None):

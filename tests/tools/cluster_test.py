@@ -5,7 +5,8 @@ and a short data run, resumed after a cut; then a scheduler
 and two workers started here as processes of their own on 127.0.0.1, each in
 an empty folder, play an SPRT of full strength against UCI_Elo 400 that must
 accept H1, with the engine file that the client was given deleted as soon as
-the client is under way (only the engine the tasks carry can play); and a
+the client is under way (only the engine the tasks carry can play), and that
+leave no engine behind on the workers when it ends; and a
 worker killed in the middle of a match loses no pair and counts none twice.
 Every process started here is stopped at the end. Skipped without Dask or
 python-chess.
@@ -55,6 +56,14 @@ def stop(proc):
     proc.wait()
 
 
+def children(pid):
+    try:
+        with open('/proc/%d/task/%d/children' % (pid, pid)) as f:
+            return f.read().split()
+    except OSError:
+        return []
+
+
 def wait_for(predicate, seconds, what):
     deadline = time.monotonic() + seconds
     while not predicate():
@@ -63,9 +72,9 @@ def wait_for(predicate, seconds, what):
         time.sleep(0.2)
 
 
-def match_args(engine, *extra):
+def match_args(engine, *extra, plies=60):
     return [sys.executable, MATCH, '--engine1', engine, '--engine2', engine, '--nodes1', '300',
-            '--nodes2', '300', '--tc', '60+1', '--max-plies', '60', '--progress', '0.5'] + list(extra)
+            '--nodes2', '300', '--tc', '60+1', '--max-plies', str(plies), '--progress', '0.5'] + list(extra)
 
 
 @unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
@@ -169,7 +178,8 @@ class SeparateProcesses(unittest.TestCase):
         engine = self.client_engine()
         out = os.path.join(self.folder['client'], 'sprt.jsonl')
         args = match_args(engine, '--option2', 'UCI_LimitStrength=true', '--option2', 'UCI_Elo=400',
-                          '--sprt', '0,200', '--games', '60', '--scheduler', self.address, '--out', out)
+                          '--sprt', '0,200', '--games', '60', '--scheduler', self.address, '--out', out,
+                          plies=400)  # long enough to mate: a draw by the ply limit is no evidence
         client = subprocess.Popen(args, cwd=self.folder['client'], stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, text=True, start_new_session=True)
         self.procs.append(client)
@@ -184,6 +194,8 @@ class SeparateProcesses(unittest.TestCase):
         games = records(out)
         self.assertLessEqual(len(games), 60)
         self.assertTrue({g['worker'] for g in games} <= set(self.worker_addresses()))
+        # The workers outlive the run; the engines it started on them do not.
+        wait_for(lambda: not any(children(w.pid) for w in self.workers), 60, 'the engines to quit')
 
     def test_2_a_killed_worker_loses_no_pair(self):
         engine = self.client_engine()
@@ -209,6 +221,6 @@ class SeparateProcesses(unittest.TestCase):
 
 if __name__ == '__main__':
     ENGINE = os.path.abspath(sys.argv.pop(1))
-    if len(sys.argv) > 1 and not sys.argv[1].startswith('-'):
+    if len(sys.argv) > 1 and os.path.isfile(sys.argv[1]):
         DATAGEN = os.path.abspath(sys.argv.pop(1))
     unittest.main()
