@@ -100,6 +100,8 @@ std::unique_ptr<NnueNet> nnue_parse(const uint8_t *bytes, size_t n, std::string 
   net->scale = int(scale);
   net->king_buckets = int(kings);
   std::memcpy(net->king_map, map, 32);
+  for (int v = 0; v < 2; v++)
+    for (int sq = 0; sq < 64; sq++) net->orientation[v][sq] = uint8_t(kings ? nnue_orientation(map, v, sq) : 0);
   net->ft_weight = block;
   net->ft_bias = block + ftw;
   net->out_weight = block + ftw + ftb;

@@ -36,13 +36,15 @@ static_assert(NNUE_MAX_FILE_BYTES >= nnue_file_bytes(NNUE_MAX_HIDDEN, NNUE_MAX_B
 //   ft_bias    [hidden]
 //   out_weight [buckets][2 * hidden]  side to move's half, then the other's
 // king_buckets is 0 for a version 1 network (inputs as the board is, no
-// mirroring); otherwise king_map is the file's map (nnue_orientation).
+// mirroring); otherwise king_map is the file's map, and orientation its
+// orientations worked out once (nnue_orientation).
 // id is different for every network loaded in the process, so that an
 // accumulator knows which network computed it.
 struct NnueNet {
   int hidden, buckets, activation, qa, qb, scale;
   int king_buckets;
   uint8_t king_map[32];
+  uint8_t orientation[2][64];  // nnue_orientation of each view's king on each square
   int16_t *ft_weight, *ft_bias, *out_weight;
   int32_t out_bias[NNUE_MAX_BUCKETS];
   uint32_t checksum;

@@ -94,6 +94,17 @@ void nnue_bucketed_update(NnueStack *s, const Board *b, const NnueNet &net, int 
     for (int v = 0; v < 2; v++) refresh_view(s, b, net, v, top + v * h);
     return;
   }
+  if (from == g - 1) {  // the usual case: one move, no walk back
+    const PieceChanges &ch = b->game_stack[g].changes;
+    for (int v = 0; v < 2; v++) {
+      const int o = nnue_view_orientation(net, v, b), moved = king_from(ch, v);
+      if (moved >= 0 && net.orientation[v][moved] != o)
+        refresh_view(s, b, net, v, top + v * h);
+      else
+        apply_view(net, ch, v, o, s->slot_values(from) + v * h, top + v * h);
+    }
+    return;
+  }
   // Each view's king square at record `from`, found back from the board's.
   int king[2] = {b->king_pos[0], b->king_pos[1]};
   for (int i = g; i > from; i--)
@@ -101,14 +112,14 @@ void nnue_bucketed_update(NnueStack *s, const Board *b, const NnueNet &net, int 
       const int sq = king_from(b->game_stack[i].changes, v);
       if (sq >= 0) king[v] = sq;
     }
-  const int start[2] = {nnue_orientation(net.king_map, 0, king[0]), nnue_orientation(net.king_map, 1, king[1])};
+  const int start[2] = {net.orientation[0][king[0]], net.orientation[1][king[1]]};
   int i = from + 1;
   bool turned[2] = {false, false};  // the view's orientation changed at or after record i
   for (; i <= g; i++) {
     const PieceChanges &ch = b->game_stack[i].changes;
     for (int v = 0; v < 2; v++) {
       const int to = king_to(ch, v);
-      if (to >= 0 && nnue_orientation(net.king_map, v, to) != start[v]) turned[v] = true;
+      if (to >= 0 && net.orientation[v][to] != start[v]) turned[v] = true;
     }
     if (turned[0] || turned[1]) break;
     for (int v = 0; v < 2; v++)
@@ -124,7 +135,7 @@ void nnue_bucketed_update(NnueStack *s, const Board *b, const NnueNet &net, int 
   for (int j = i + 1; j <= g; j++)
     for (int v = 0; v < 2; v++) {
       const int to = king_to(b->game_stack[j].changes, v);
-      if (to >= 0 && nnue_orientation(net.king_map, v, to) != start[v]) turned[v] = true;
+      if (to >= 0 && net.orientation[v][to] != start[v]) turned[v] = true;
     }
   for (int v = 0; v < 2; v++) {
     if (turned[v]) {

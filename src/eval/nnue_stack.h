@@ -48,7 +48,7 @@ struct NnueStack {
 inline int nnue_feature(int v, int c, int k, int sq) { return (c == v ? 0 : 384) + 64 * k + (v == 0 ? sq : sq ^ 56); }
 // The orientation of view v on board b for a king-bucketed network.
 inline int nnue_view_orientation(const NnueNet &net, int v, const Board *b) {
-  return nnue_orientation(net.king_map, v, b->king_pos[v]);
+  return net.orientation[v][b->king_pos[v]];
 }
 // The row of ft_weight for a piece (piece_place) in view v under
 // orientation o (0 for a version 1 network).
