@@ -12,6 +12,7 @@
 #include "frontend/options.h"
 #include "frontend/poll.h"
 #include "core/work.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 Board B;
@@ -45,6 +46,7 @@ bool do_isready(const char *) {
 
 bool do_ucinewgame(const char *) {
   if (AutoClearHash) tt_clear();
+  clear_worker_histories();
   return true;
 }
 

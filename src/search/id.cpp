@@ -178,7 +178,10 @@ move id_loop(SearchWorker *w) {
   const int max_depth = clamp_depth(request.depth);
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
-  clear_history(&w->history);
+  if (rules_game_histories(w->rules))
+    age_search_history(&w->histories);
+  else
+    clear_history(&w->history);
   if (main) {
     w->main->line_count = 0;
     w->main->depth_done = 0;

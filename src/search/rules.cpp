@@ -22,6 +22,8 @@ SearchRules choose_rules(const SearchRequest &request) {
   // A level plays the hand-written evaluation whatever "Use NNUE" says.
   r.net = r.level_on ? nullptr : NnueInUse;
   r.scores_from = r.net ? uint64_t(1) << 32 | r.net->checksum : overlooks_captures(r) ? 2 : 1;
+  // The selective search is tuned with the network: it searches only with one.
+  r.selective = r.net != nullptr;
   return r;
 }
 

@@ -24,10 +24,11 @@ struct SearchRequest;
 //   node budget joined to the request's, which the main worker checks at
 //   every node (level_nodes, 0 = none), and the salt of the far captures it
 //   overlooks in this search. All zero at full strength.
+// - the search: the selective search of today, tuned with the network
+//   (kept histories, table reductions), or the specified one.
 // The search's techniques (which prunings, reductions and extensions apply)
-// and its time rules join this record as fields of their own, each read
-// through a function of its own below, so that what differs between the
-// searches is named here and nowhere else.
+// and its time rules are read through a function of their own each below,
+// so that what differs between the searches is named here and nowhere else.
 struct SearchRules {
   const NnueNet *net = nullptr;
   uint64_t scores_from = 1;
@@ -35,6 +36,7 @@ struct SearchRules {
   Level level{};
   uint64_t level_nodes = 0;
   uint64_t overlook_salt = 0;
+  bool selective = false;
 };
 
 // Whether the request names a playing level below full strength.
@@ -58,3 +60,15 @@ inline bool overlooks_captures(const SearchRules &r) { return r.level.overlook !
 // Whether the level chooses its move among several lines once the search
 // has ended (its root policy), rather than playing the search's own.
 inline bool level_chooses(const SearchRules &r) { return r.level_on && r.level.lines > 1; }
+
+// The selective search's techniques, each on exactly when the rules name
+// the selective search; the specified search keeps its own in their place.
+
+// The histories of search/history.h order the moves, are kept from one
+// search to the next (aged) and learn from cut-offs; the specified search
+// clears its one table at every search.
+inline bool rules_game_histories(const SearchRules &r) { return r.selective; }
+
+// Late moves are reduced by late_reduction (search/reductions.h), down to a
+// single ply, instead of by one or two plies.
+inline bool rules_table_reductions(const SearchRules &r) { return r.selective; }

@@ -2,7 +2,10 @@
 // transposition table, mate-distance pruning, razoring, static eval pruning,
 // null move, internal iterative deepening, check and single-reply
 // extensions, futility pruning at the last ply, late-move reductions, and
-// the killer and history updates.
+// the killer and history updates. Where the search's rules (rules.h) name the
+// selective search, its histories (history.h) order the moves and learn from
+// cut-offs, and its reductions (reductions.h) take the place of the one- and
+// two-ply ones.
 #include "search/search.h"
 
 #include <algorithm>
@@ -11,9 +14,11 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/node.h"
+#include "search/history.h"
 #include "search/order.h"
 #include "search/pv.h"
 #include "search/prefetch.h"
+#include "search/reductions.h"
 #include "search/report.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
@@ -59,6 +64,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   bool in_check = st->checkers != 0;
 
   bool beta_mate = is_mate_score(beta2);
+  info->static_eval = eval;
+  const bool improving = ply >= 2 && !in_check && eval > (info - 2)->static_eval;
 
   // Razoring: far below beta, let the quiescence search confirm the fail low.
   if (!is_pv && depth <= 3 && !beta_mate && !in_check) {
@@ -104,6 +111,11 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
   MoveSortList list;
   gen_msl(b, &w->history, &list, 0, info);
+  const bool histories = rules_game_histories(w->rules);
+  if (histories) order_by_histories(&w->histories, b, info, &list);
+  const move counter = histories ? counter_move(&w->histories, b) : NoMove;
+  ContRow *c1 = histories ? cont_row(&w->histories, b, 1) : nullptr;
+  ContRow *c2 = histories ? cont_row(&w->histories, b, 2) : nullptr;
   if (overlooks_captures(w->rules)) overlook_far_captures(w, b, key, &list, true);
   const bool restricted_root = ply == 0 && w->root_count > 0;
   if (restricted_root) keep_root_moves(w, &list);
@@ -143,8 +155,13 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
                      !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && see >= 0;
     bool bad_tactical = !quiet && see < 0;
 
+    int new_depth = depth - 1 + ext;
     int r = 0;
-    if (k == 1 || ext || killer || pawn_push) {
+    if (rules_table_reductions(w->rules)) {
+      LateMove lm{depth, k, quiet, bad_tactical, is_pv, chk != 0, in_check, improving,
+                  killer || m == counter, quiet ? quiet_history(&w->histories, b, m, c1, c2) : 0};
+      r = late_reduction(lm, new_depth);
+    } else if (k == 1 || ext || killer || pawn_push) {
       if (!bad_tactical) late++;
     } else if (bad_tactical) {
       r = 1;
@@ -158,12 +175,11 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     }
     info->reduction = r;
 
-    int new_depth = depth - 1 + ext;
     play(b, m);
 
     // Threat exception: a safe move that attacks the enemy queen with
     // something other than our own queen is searched at full depth.
-    if (new_depth <= 6 && r > 0) {
+    if (!rules_table_reductions(w->rules) && new_depth <= 6 && r > 0) {
       const GameInfo *ns = b->st;
       bitboard to = Bit[m.tsq];
       bool safe = !(ns->attacks[them][NO_PIECE] & to) ||
@@ -203,6 +219,11 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   // A root searched over some of its moves has no true value to store.
   if (!restricted_root) tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
 
+  if (histories) {
+    if (best >= beta2 && best_idx >= 0)
+      update_histories(&w->histories, b, info, info->best, list.items, best_idx, depth);
+    return best;
+  }
   if (best_idx < 0 || !is_quiet(b, info->best)) return best;
 
   if (info->best != info->killer[0]) {

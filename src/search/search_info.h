@@ -9,4 +9,5 @@ struct SearchInfo {
   move tt_move;    // move to try first
   int reduction;   // late-move reduction chosen for the move being searched
   move killer[2];  // two most recent quiet moves that were best at this ply
+  int static_eval; // the node's static evaluation, -INF in check (the selective search)
 };

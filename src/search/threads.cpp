@@ -122,7 +122,13 @@ void clear_worker_tables() {
   for (auto &w : Workers.workers) {
     std::memset(&w->pawns, 0, sizeof w->pawns);
     clear_history(&w->history);
+    clear_search_history(&w->histories);
   }
+}
+
+void clear_worker_histories() {
+  Workers.main();
+  for (auto &w : Workers.workers) clear_search_history(&w->histories);
 }
 
 move think(const Board *root, const SearchRequest &asked) {

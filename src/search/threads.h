@@ -41,9 +41,12 @@ int thread_count();
 // The root is left as it was.
 move think(const Board *root, const SearchRequest &request);
 
-// Empties every worker's pawn hash and history table, as at start-up. Never
+// Empties every worker's pawn hash and history tables, as at start-up. Never
 // called during a search.
 void clear_worker_tables();
+// Empties every worker's histories of the selective search, which a new
+// game starts without. Never called during a search.
+void clear_worker_histories();
 
 // The main worker, which keeps the last search's counters.
 SearchWorker *main_worker();

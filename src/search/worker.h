@@ -10,6 +10,7 @@
 #include "eval/nnue.h"
 #include "eval/pawns.h"
 #include "search/control.h"
+#include "search/history.h"
 #include "search/main_search.h"
 #include "search/order.h"
 #include "search/request.h"
@@ -21,6 +22,7 @@ struct SearchWorker {
   Board board;                // its own copy of the root, made with copy_board
   SearchInfo stack[MAX_PLY];  // zeroed per search
   HistoryTable history;       // zeroed per search
+  SearchHistory histories;    // the selective search's: kept across searches, aged
   PawnTable pawns;            // kept across searches: it caches a function of the key
   NnueStack nnue;             // the learned evaluation's accumulators, by record
   uint64_t nodes = 0;         // this worker's nodes in the current search

@@ -15,6 +15,7 @@
 namespace {
 
 using qf_test::EngineProcess;
+using qf_test::nodes_of_search;
 using qf_test::prefix;
 
 class DuringSearch : public qf_test::EngineTest {};
@@ -75,19 +76,6 @@ TEST_F(DuringSearch, QuitOrEndOfInputEndsAfterBestmove) {
     EXPECT_EQ(find(out, "bestmove h1g2"), -1);
     EXPECT_EQ(e.wait_exit(), 0);
   }
-}
-
-// The node count of the last score line before "bestmove" of a "go depth".
-std::string nodes_of_search(EngineProcess &e, const std::string &go) {
-  std::vector<std::string> out;
-  e.send(go);
-  if (!e.read_until(prefix("bestmove "), &out)) return "no bestmove";
-  for (auto it = out.rbegin(); it != out.rend(); ++it) {
-    size_t at = it->find(" nodes ");
-    if (it->rfind("info score ", 0) == 0 && at != std::string::npos)
-      return it->substr(at + 7, it->find(' ', at + 7) - at - 7);
-  }
-  return "no score line";
 }
 
 // "Clear Hash" during a search runs after "bestmove": the search it would

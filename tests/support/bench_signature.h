@@ -11,8 +11,9 @@ namespace qf_test {
 
 constexpr uint64_t BenchSignature = 8896714;
 // The same with "bench nnue": the search with the built-in network. It
-// changes with nets/default.qfnn; tools/record_nnue_signature.sh rewrites it
+// changes with nets/default.qfnn and with the selective search that searches
+// with a network; tools/record_nnue_signature.sh rewrites it
 // and the README's "NNUE bench signature" together.
-constexpr uint64_t NnueBenchSignature = 6397962;
+constexpr uint64_t NnueBenchSignature = 4626247;
 
 }  // namespace qf_test

@@ -356,4 +356,16 @@ void EngineTest::TearDown() {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+std::string nodes_of_search(EngineProcess &e, const std::string &go) {
+  std::vector<std::string> out;
+  e.send(go);
+  if (!e.read_until(prefix("bestmove "), &out)) return "no bestmove";
+  for (auto it = out.rbegin(); it != out.rend(); ++it) {
+    size_t at = it->find(" nodes ");
+    if (it->rfind("info score ", 0) == 0 && at != std::string::npos)
+      return it->substr(at + 7, it->find(' ', at + 7) - at - 7);
+  }
+  return "no score line";
+}
+
 }  // namespace qf_test

@@ -176,4 +176,8 @@ class EngineTest : public ::testing::Test {
 ::testing::AssertionResult run_exchanges(EngineProcess &e, const std::vector<Exchange> &rows,
                                          int timeout_ms = kTimeoutMs);
 
+// Sends go (a "go depth" line) and returns the node count of the last score
+// line before its "bestmove", or what went wrong ("no bestmove", "no score line").
+std::string nodes_of_search(EngineProcess &e, const std::string &go);
+
 }  // namespace qf_test
