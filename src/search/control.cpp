@@ -12,7 +12,7 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void start_search_control(const TimeBudget &budget) {
+void start_search_control(const TimeBudget &budget, bool soft_time) {
   start_work();
   Control.main_has_move.store(false, std::memory_order_relaxed);
   Control.nodes.store(0, std::memory_order_relaxed);
@@ -20,6 +20,8 @@ void start_search_control(const TimeBudget &budget) {
   Control.start_clock = now_ms();
   Control.budget = budget;
   Control.window_left = false;
+  Control.budget_from = 0;
+  Control.soft_time = soft_time;
 }
 
 void restart_budget(const TimeBudget &budget) {
@@ -29,6 +31,7 @@ void restart_budget(const TimeBudget &budget) {
   };
   Control.budget = TimeBudget{from_now(budget.time), from_now(budget.max_time)};
   Control.window_left = false;
+  Control.budget_from = elapsed;
 }
 
 void helper_at_node_limit() {
@@ -45,7 +48,8 @@ void check_limits(const SearchRequest &request) {
   // A search of several lines finishes depth 1 before a limit may end it, so
   // that it always has its lines to show.
   const bool may_stop = request.lines <= 1 || Control.main_has_move.load(std::memory_order_relaxed);
-  const int64_t time = Control.window_left ? Control.budget.max_time : Control.budget.time;
+  const int64_t time =
+      Control.window_left || Control.soft_time ? Control.budget.max_time : Control.budget.time;
   if (may_stop && request.nodes != 0 && published_nodes() >= request.nodes)
     stop_search();
   else if (may_stop && time != 0 && now_ms() >= Control.start_clock + time)

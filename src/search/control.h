@@ -33,6 +33,11 @@ struct SearchControl {
   int64_t start_clock = 0;
   TimeBudget budget;
   bool window_left = false;
+  // When the budgets were set, in milliseconds from start_clock (0, or the
+  // ponderhit's time), and whether max_time is the limit at every node, the
+  // budget's time only a soft limit between iterations (time_rules.h).
+  int64_t budget_from = 0;
+  bool soft_time = false;
   // Progress lines (driven by the Verbose option): read as the search goes,
   // so that a change during a search takes effect at once.
   bool verbose = true;
@@ -55,8 +60,9 @@ inline void publish_nodes(uint64_t n) { Control.nodes.fetch_add(n, std::memory_o
 int64_t now_ms();
 
 // Makes the control ready for a new search with these budgets: no stop, no
-// move, no nodes, the clock started now.
-void start_search_control(const TimeBudget &budget);
+// move, no nodes, the clock started now; with soft_time, the budget's time
+// is a soft limit.
+void start_search_control(const TimeBudget &budget, bool soft_time);
 
 // The budgets become these, counted from now rather than from the start
 // (0 still none): a pondering search that has had its "ponderhit".

@@ -1,6 +1,6 @@
 // The histories of the selective search: what the moves tried so far in
 // this game did, by move, by capture and by the one or two moves before, so
-// that the search orders and reduces by them. Kept from one search
+// that the search orders, reduces and prunes by them. Kept from one search
 // to the next and aged; emptied by a new game or "Clear Hash".
 #pragma once
 

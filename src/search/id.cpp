@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "search/skill.h"
 #include "search/tb_search.h"
+#include "search/time_rules.h"
 #include "search/tt.h"
 #include "search/wdl.h"
 #include "search/worker.h"
@@ -209,6 +210,7 @@ move id_loop(SearchWorker *w) {
   RootLine found[MAX_ROOT_MOVES];
   move best = NoMove;
   MateMiss miss;
+  MoveStability stability;
   send_report(w, SearchReport::depth_line(d));
   for (;;) {
     if (main) Control.window_left = false;
@@ -220,6 +222,7 @@ move id_loop(SearchWorker *w) {
       int delta = 16;
       int s;
       for (;;) {
+        w->root_depth = d;
         s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
         if (alpha < s && s < beta) {
           // Aspiration: from depth 5 on, search inside a window around the last score.
@@ -285,6 +288,11 @@ move id_loop(SearchWorker *w) {
       }
     }
     if (single_reply) {
+      stop_search();
+      return best;
+    }
+    // The selective search's soft limit: no iteration starts past it.
+    if (main && rules_soft_time(w->rules) && soft_limit_reached(&stability, best, elapsed())) {
       stop_search();
       return best;
     }

@@ -76,13 +76,21 @@ struct NodeStart {
   int beta;
   int eval;      // static evaluation (from the table when it has the node), -INF in check
   int value;     // the node's result when enter_node settled it
+  // The table's entry of the node, for the singular test: its depth
+  // (NoTableDepth when the table has none), type and node-relative score.
+  int tt_depth;
+  int tt_type;
+  int tt_score;
 };
+
+constexpr int NoTableDepth = -128;
 
 // Enters a node of the principal search (Quiescence false) or of the
 // quiescence search. Returns true when the node is settled at once, with its
 // result in n->value: a draw by rule, the ply limit, an empty mate-distance
 // window or a table cutoff. The root of the principal search is neither
-// checked for a draw nor cut by the table. The table's move becomes
+// checked for a draw nor cut by the table, nor is a node searched without
+// its excluded move (whose entry is the full node's). The table's move becomes
 // info->tt_move; the principal search takes it only from an entry of depth 1
 // or more.
 template <bool Quiescence>
@@ -116,13 +124,18 @@ template <bool Quiescence>
   }
 
   TTEntry e;
+  n->tt_depth = NoTableDepth;
   if (tt_probe(n->key, &e)) {
-    if (!root && tt_cutoff(&e, is_pv, depth, n->beta, ply)) {
+    const bool excluding = !Quiescence && !(info->excluded == NoMove);
+    if (!root && !excluding && tt_cutoff(&e, is_pv, depth, n->beta, ply)) {
       tt_refresh(n->key);
       n->value = score_from_tt(e.score, ply);
       return true;
     }
     n->eval = e.eval;
+    n->tt_depth = e.depth;
+    n->tt_type = tt_type(&e);
+    n->tt_score = score_from_tt(e.score, ply);
     if (Quiescence || e.depth >= 1) info->tt_move = e.best;
   } else {
     n->eval = b->st->checkers ? -INF : evaluate(w);

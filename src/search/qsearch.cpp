@@ -6,6 +6,7 @@
 #include "board/see.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/correction.h"
 #include "search/node.h"
 #include "search/order.h"
 #include "search/pv.h"
@@ -23,7 +24,7 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
   Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;
-  const int eval = n.eval;
+  const int eval = rules_eval_correction(w->rules) ? corrected_eval(&w->correction, b, n.eval) : n.eval;
   bool in_check = b->st->checkers != 0;
 
   // Stand pat (never in check, where eval is -INF).
@@ -62,6 +63,8 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
         } else if (chk == 1 && item_see(b, it) < 0) {
           continue;  // a direct check that loses material
         }
+      } else if (rules_no_losing_qsearch(w->rules) && item_see(b, it) < 0) {
+        continue;  // the selective search takes no losing move on its line either
       }
     } else if (!is_pv && chk <= 1 && best > -MATE_BOUND && is_quiet(b, m) && item_see(b, it) < 0) {
       continue;  // some evasion already avoids a mate score
@@ -82,6 +85,6 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
   if (list.count == 0) return in_check ? ply - MATE : best;
 
   int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
-  tt_write(key, score_to_tt(best, ply), eval, type, depth >= 0 ? 0 : -1, info->best);
+  tt_write(key, score_to_tt(best, ply), n.eval, type, depth >= 0 ? 0 : -1, info->best);
   return best;
 }

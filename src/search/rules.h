@@ -25,7 +25,9 @@ struct SearchRequest;
 //   every node (level_nodes, 0 = none), and the salt of the far captures it
 //   overlooks in this search. All zero at full strength.
 // - the search: the selective search of today, tuned with the network
-//   (kept histories, table reductions), or the specified one.
+//   (kept histories, table reductions, wider pruning, singular
+//   extensions, a soft time limit, the evaluation's correction), or the
+//   specified one.
 // The search's techniques (which prunings, reductions and extensions apply)
 // and its time rules are read through a function of their own each below,
 // so that what differs between the searches is named here and nowhere else.
@@ -72,3 +74,34 @@ inline bool rules_game_histories(const SearchRules &r) { return r.selective; }
 // Late moves are reduced by late_reduction (search/reductions.h), down to a
 // single ply, instead of by one or two plies.
 inline bool rules_table_reductions(const SearchRules &r) { return r.selective; }
+
+// Reverse futility over several plies (search/pruning.h) instead of the
+// static evaluation's pruning of the last three.
+inline bool rules_reverse_futility(const SearchRules &r) { return r.selective; }
+
+// The null move's reduction grows with the depth and the margin above beta.
+inline bool rules_scaled_null_move(const SearchRules &r) { return r.selective; }
+
+// Late moves are pruned by count, futility, continuations and exchange
+// (prune_move) instead of by futility at the last ply.
+inline bool rules_move_pruning(const SearchRules &r) { return r.selective; }
+
+// The quiescence search leaves out losing moves on the principal variation too.
+inline bool rules_no_losing_qsearch(const SearchRules &r) { return r.selective; }
+
+// A node with no table move searches a ply shallower instead of searching
+// itself shallower first to find one.
+inline bool rules_internal_reduction(const SearchRules &r) { return r.selective; }
+
+// The table move is tested for singularity (search/singular.h): extended
+// when alone, the node cut when others clear beta too, the move searched
+// shallower when it is not alone.
+inline bool rules_singular_extensions(const SearchRules &r) { return r.selective; }
+
+// The budget's time is a soft limit between iterations, shortened while the
+// best move stays (search/time_rules.h), and its longer time the hard limit.
+inline bool rules_soft_time(const SearchRules &r) { return r.selective; }
+
+// The static evaluation is corrected by what the searches of the game found
+// of its pawn structure (search/correction.h).
+inline bool rules_eval_correction(const SearchRules &r) { return r.selective; }

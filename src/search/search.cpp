@@ -3,9 +3,12 @@
 // null move, internal iterative deepening, check and single-reply
 // extensions, futility pruning at the last ply, late-move reductions, and
 // the killer and history updates. Where the search's rules (rules.h) name the
-// selective search, its histories (history.h) order the moves and learn from
-// cut-offs, and its reductions (reductions.h) take the place of the one- and
-// two-ply ones.
+// selective search, its own techniques take the place of some of these, each
+// named in rules.h and kept in a file of its own: the histories (history.h)
+// order the moves and learn from cut-offs, the reductions of reductions.h,
+// the pruning of pruning.h, singular extensions (singular.h), internal
+// iterative reduction, and the static evaluation corrected by the searches
+// of the game (correction.h).
 #include "search/search.h"
 
 #include <algorithm>
@@ -14,12 +17,15 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/node.h"
+#include "search/correction.h"
 #include "search/history.h"
 #include "search/order.h"
 #include "search/pv.h"
 #include "search/prefetch.h"
+#include "search/pruning.h"
 #include "search/reductions.h"
 #include "search/report.h"
+#include "search/singular.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
 
@@ -57,7 +63,9 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   Board *b = &w->board;
   const uint64_t key = n.key;
   int alpha2 = n.alpha, beta2 = n.beta;
-  const int eval = n.eval;
+  const bool corrects = rules_eval_correction(w->rules);
+  const int eval = corrects ? corrected_eval(&w->correction, b, n.eval) : n.eval;
+  const bool excluding = !(info->excluded == NoMove);  // a singular test's search
 
   const GameInfo *st = b->st;
   int us = b->turn, them = us ^ 1;
@@ -76,8 +84,13 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     }
   }
 
+  // Reverse futility over several plies.
+  if (rules_reverse_futility(w->rules) && !is_pv && !excluding && !in_check && !beta_mate &&
+      reverse_futility_cut(depth, eval, beta2, improving))
+    return eval;
+
   // Static eval pruning: far above beta with at most one piece in danger.
-  if (depth <= 3 && !beta_mate && !in_check) {
+  if (!rules_reverse_futility(w->rules) && depth <= 3 && !beta_mate && !in_check) {
     int v = eval - 255 * depth;
     if (v >= beta2) {
       bitboard threats = (b->all_bb[us] & ~b->piece_bb[us][PAWN] & ~b->piece_bb[us][KING] &
@@ -88,17 +101,22 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   }
 
   // Null move, for a side that has a piece besides king and pawns.
-  if (!is_pv && !in_check && !beta_mate && (eval >= beta2 || depth <= depth / 4 + 3) &&
-      st->piece_psq[us] != 0) {
-    int R = 3 + depth / 4 + (eval - 84 > beta2 ? 1 : 0);
+  const bool scaled_null = rules_scaled_null_move(w->rules);
+  if (!is_pv && !excluding && !in_check && !beta_mate &&
+      (eval >= beta2 || (!scaled_null && depth <= depth / 4 + 3)) && st->piece_psq[us] != 0) {
+    int R = scaled_null ? null_move_reduction(depth, eval, beta2) : 3 + depth / 4 + (eval - 84 > beta2 ? 1 : 0);
     play(b, NoMove);
     int v = -search(w, -beta2, -alpha2, depth - R, ply + 1, false, info + 1);
     undo(b);
     if (v >= beta2) return v > MATE_BOUND - 1 ? beta2 : v;
   }
 
-  // Internal iterative deepening: find a move to try first.
-  if (depth >= IIDDepth[is_pv] && info->tt_move == NoMove) {
+  // Internal iterative reduction: a node the table knows no move for is
+  // searched a ply shallower.
+  if (rules_internal_reduction(w->rules)) {
+    if (depth >= 4 && info->tt_move == NoMove && !excluding) depth--;
+  } else if (depth >= IIDDepth[is_pv] && info->tt_move == NoMove) {
+    // Internal iterative deepening: find a move to try first.
     if (is_pv) {
       search(w, alpha2, beta2, depth - 2, ply, true, info);
       info->tt_move = info->best;
@@ -107,6 +125,24 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       search(w, alpha2, beta2, depth / 2, ply, false, info);
       info->tt_move = info->best;
     }
+  }
+
+  // The singular test of the table move (search/singular.h).
+  int tt_ext = 0;
+  if (rules_singular_extensions(w->rules) && !excluding &&
+      singular_candidate(depth, ply, w->root_depth, info->tt_move, n.tt_depth, n.tt_type, n.tt_score)) {
+    const move tt_move = info->tt_move;
+    const int sb = singular_beta(n.tt_score, depth);
+    info->excluded = tt_move;
+    int v = search(w, sb - 1, sb, singular_depth(depth), ply, false, info);
+    info->excluded = NoMove;
+    info->tt_move = tt_move;
+    if (v < sb)
+      tt_ext = 1;
+    else if (sb >= beta2)
+      return sb;
+    else if (n.tt_score >= beta2)
+      tt_ext = -1;
   }
 
   MoveSortList list;
@@ -129,6 +165,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     int k = list.idx;
     if (search_stopped()) return best;
     move m = it->m;
+    if (excluding && m == info->excluded) continue;
     prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_check(b, m);
 
@@ -138,7 +175,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     bool quiet = is_quiet(b, m);
 
     // Futility at the last ply: even the victim cannot reach alpha.
-    if (depth == 1 && list.count > 1 && chk == 0 && !in_check) {
+    if (!rules_move_pruning(w->rules) && depth == 1 && list.count > 1 && chk == 0 && !in_check) {
       int fut = eval + 100 + optimistic_gain(b, m);
       if (fut <= alpha2) {
         best = std::max(best, fut);
@@ -155,6 +192,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
                      !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && see >= 0;
     bool bad_tactical = !quiet && see < 0;
 
+    if (tt_ext != 0 && m == info->tt_move) ext = std::clamp(ext + tt_ext, -1, 1);
     int new_depth = depth - 1 + ext;
     int r = 0;
     if (rules_table_reductions(w->rules)) {
@@ -174,6 +212,12 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       }
     }
     info->reduction = r;
+
+    if (rules_move_pruning(w->rules) && ply > 0 && k > 1 && !in_check && chk == 0 && best > -MATE_BOUND) {
+      PrunedMove pm{depth, new_depth - r, k,      quiet,
+                    improving, eval,     alpha2, quiet ? cont_history(b, m, c1, c2) : 0};
+      if (prune_move(pm, b, it)) continue;
+    }
 
     play(b, m);
 
@@ -217,7 +261,15 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
   int type = best <= alpha ? ALL_NODE : best >= beta2 ? CUT_NODE : PV_NODE;
   // A root searched over some of its moves has no true value to store.
-  if (!restricted_root) tt_write(key, score_to_tt(best, ply), eval, type, depth, info->best);
+  // The table keeps the evaluation uncorrected: the correction changes as the game goes on.
+  if (!restricted_root && !excluding)
+    tt_write(key, score_to_tt(best, ply), n.eval, type, depth, info->best);
+  // What the search found of a quiet position teaches the correction, unless
+  // its bound says nothing against the evaluation.
+  if (corrects && !in_check && !excluding && !is_mate_score(best) &&
+      (best_idx < 0 || is_quiet(b, info->best)) && !(type == CUT_NODE && best <= eval) &&
+      !(type == ALL_NODE && best >= eval))
+    update_correction(&w->correction, b, depth, best, n.eval);
 
   if (histories) {
     if (best >= beta2 && best_idx >= 0)

@@ -10,4 +10,5 @@ struct SearchInfo {
   int reduction;   // late-move reduction chosen for the move being searched
   move killer[2];  // two most recent quiet moves that were best at this ply
   int static_eval; // the node's static evaluation, -INF in check (the selective search)
+  move excluded;   // the move a singular test searches the node without, else NoMove
 };

@@ -123,12 +123,16 @@ void clear_worker_tables() {
     std::memset(&w->pawns, 0, sizeof w->pawns);
     clear_history(&w->history);
     clear_search_history(&w->histories);
+    std::memset(&w->correction, 0, sizeof w->correction);
   }
 }
 
 void clear_worker_histories() {
   Workers.main();
-  for (auto &w : Workers.workers) clear_search_history(&w->histories);
+  for (auto &w : Workers.workers) {
+    clear_search_history(&w->histories);
+    std::memset(&w->correction, 0, sizeof w->correction);
+  }
 }
 
 move think(const Board *root, const SearchRequest &asked) {
@@ -139,7 +143,7 @@ move think(const Board *root, const SearchRequest &asked) {
   main->request = asked;
   join_level_limits(main->rules, &main->request);
   const SearchRequest &request = main->request;
-  start_search_control(request.budget);
+  start_search_control(request.budget, rules_soft_time(main->rules));
   tt_newsearch();
   const uint64_t level_nodes = main->rules.level_nodes != 0 ? main->rules.level_nodes : UINT64_MAX;
   for (auto &w : Workers.workers) {

@@ -44,8 +44,9 @@ move think(const Board *root, const SearchRequest &request);
 // Empties every worker's pawn hash and history tables, as at start-up. Never
 // called during a search.
 void clear_worker_tables();
-// Empties every worker's histories of the selective search, which a new
-// game starts without. Never called during a search.
+// Empties every worker's histories and evaluation correction of the
+// selective search, which a new game starts without. Never called during a
+// search.
 void clear_worker_histories();
 
 // The main worker, which keeps the last search's counters.

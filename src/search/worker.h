@@ -10,6 +10,7 @@
 #include "eval/nnue.h"
 #include "eval/pawns.h"
 #include "search/control.h"
+#include "search/correction.h"
 #include "search/history.h"
 #include "search/main_search.h"
 #include "search/order.h"
@@ -23,6 +24,8 @@ struct SearchWorker {
   SearchInfo stack[MAX_PLY];  // zeroed per search
   HistoryTable history;       // zeroed per search
   SearchHistory histories;    // the selective search's: kept across searches, aged
+  CorrectionHistory correction;  // the selective search's: kept across searches
+  int root_depth = 0;         // the depth of the iteration being searched
   PawnTable pawns;            // kept across searches: it caches a function of the key
   NnueStack nnue;             // the learned evaluation's accumulators, by record
   uint64_t nodes = 0;         // this worker's nodes in the current search

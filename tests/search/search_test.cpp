@@ -568,7 +568,7 @@ class NodeTest : public SearchTest {
     std::memset(w->stack, 0, sizeof(w->stack));
     clear_history(&w->history);
     w->nodes = 0;
-    start_search_control(TimeBudget{});
+    start_search_control(TimeBudget{}, false);
   }
   static inline SearchWorker *const w = new SearchWorker();
   SearchInfo *const stack = w->stack;

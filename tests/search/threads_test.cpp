@@ -80,7 +80,7 @@ TEST_F(ThreadsTest, EachCheckpointCountsTheOtherWorkersNodes) {
     SearchRequest request;
     request.nodes = 4 * 1024;
     main->request = helper->request = request;
-    start_search_control(TimeBudget{});
+    start_search_control(TimeBudget{}, false);
     Control.main_has_move.store(true, std::memory_order_relaxed);
     for (const char *p = order; *p; p++) {
       EXPECT_FALSE(search_stopped()) << "before checkpoint " << p - order + 1;
