@@ -19,6 +19,10 @@ inline int null_move_reduction(int depth, int eval, int beta) {
   return 3 + depth / 3 + std::min((eval - beta) / 200, 3);
 }
 
+// ProbCut's bound: beta and a margin that a capture's shallower search
+// must clear for the node to be cut.
+inline int probcut_beta(int beta) { return beta + 200; }
+
 // What the pruning of one move reads.
 struct PrunedMove {
   int depth;        // the node's remaining depth

@@ -105,3 +105,11 @@ inline bool rules_soft_time(const SearchRules &r) { return r.selective; }
 // The static evaluation is corrected by what the searches of the game found
 // of its pawn structure (search/correction.h).
 inline bool rules_eval_correction(const SearchRules &r) { return r.selective; }
+
+// Checks that do not lose material are searched a ply deeper; the selective
+// search instead reduces them less (late_reduction).
+inline bool rules_extends_checks(const SearchRules &r) { return !r.selective; }
+
+// ProbCut: a capture whose search four plies shallower clears beta by a
+// margin cuts the node.
+inline bool rules_probcut(const SearchRules &r) { return r.selective; }

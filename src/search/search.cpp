@@ -6,9 +6,9 @@
 // selective search, its own techniques take the place of some of these, each
 // named in rules.h and kept in a file of its own: the histories (history.h)
 // order the moves and learn from cut-offs, the reductions of reductions.h,
-// the pruning of pruning.h, singular extensions (singular.h), internal
-// iterative reduction, and the static evaluation corrected by the searches
-// of the game (correction.h).
+// the pruning of pruning.h and ProbCut, singular extensions (singular.h) in
+// place of the check extension, internal iterative reduction, and the
+// static evaluation corrected by the searches of the game (correction.h).
 #include "search/search.h"
 
 #include <algorithm>
@@ -34,6 +34,11 @@ namespace {
 // Depth from which a node without a table move searches itself shallower
 // first to find one; by is_pv.
 constexpr int IIDDepth[2] = {7, 4};
+
+// A table move whose node without it falls this far below the singular
+// bound is searched two plies deeper (away from the principal variation,
+// and only in the first half of the iteration's depth).
+constexpr int DoubleMargin = 20;
 
 // Ranks 1 to 4 and ranks 5 to 8: each colour's own half of the board.
 constexpr bitboard HalfBoard[2] = {0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull};
@@ -111,6 +116,27 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     if (v >= beta2) return v > MATE_BOUND - 1 ? beta2 : v;
   }
 
+  // ProbCut: a capture whose shallower search clears beta by a margin cuts
+  // the node, unless the table already says the node stays below that.
+  const int pc_beta = probcut_beta(beta2);
+  if (rules_probcut(w->rules) && !is_pv && !excluding && !in_check && depth >= 5 && !beta_mate &&
+      !(n.tt_depth >= depth - 3 && n.tt_score < pc_beta)) {
+    MoveSortList captures;
+    gen_msl(b, &w->history, &captures, 2, info);
+    while (MoveSortItem *it = next_move(&captures)) {
+      if (search_stopped()) return 0;
+      if (item_see(b, it) < pc_beta - eval) continue;
+      play(b, it->m);
+      int v = -qsearch(w, -pc_beta, -pc_beta + 1, 0, ply + 1, false, info + 1);
+      if (v >= pc_beta) v = -search(w, -pc_beta, -pc_beta + 1, depth - 4, ply + 1, false, info + 1);
+      undo(b);
+      if (v >= pc_beta) {
+        tt_write(key, score_to_tt(v, ply), n.eval, CUT_NODE, depth - 3, it->m);
+        return v;
+      }
+    }
+  }
+
   // Internal iterative reduction: a node the table knows no move for is
   // searched a ply shallower.
   if (rules_internal_reduction(w->rules)) {
@@ -138,7 +164,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     info->excluded = NoMove;
     info->tt_move = tt_move;
     if (v < sb)
-      tt_ext = 1;
+      tt_ext = !is_pv && v < sb - DoubleMargin && ply < w->root_depth ? 2 : 1;
     else if (sb >= beta2)
       return sb;
     else if (n.tt_score >= beta2)
@@ -185,14 +211,15 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
 
     // The exchange estimate is not needed before this point.
     int see = item_see(b, it);
-    int ext = (list.count == 1 || chk == 2 || (chk == 1 && see >= 0)) ? 1 : 0;
+    const bool check_ext = rules_extends_checks(w->rules) && (chk == 2 || (chk == 1 && see >= 0));
+    int ext = (list.count == 1 || check_ext) ? 1 : 0;
     bool killer = m == info->killer[0] || m == info->killer[1];
     bool pawn_push = piece == PAWN && (HalfBoard[them] & Bit[m.tsq]) &&
                      !(PassedPawnMask[us][m.tsq] & b->piece_bb[them][PAWN]) &&
                      !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && see >= 0;
     bool bad_tactical = !quiet && see < 0;
 
-    if (tt_ext != 0 && m == info->tt_move) ext = std::clamp(ext + tt_ext, -1, 1);
+    if (tt_ext != 0 && m == info->tt_move) ext = std::clamp(ext + tt_ext, -1, 2);
     int new_depth = depth - 1 + ext;
     int r = 0;
     if (rules_table_reductions(w->rules)) {

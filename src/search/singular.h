@@ -1,6 +1,7 @@
 // Singular extensions of the selective search: a table move whose node,
 // searched without it to half the depth, falls short of the table's score
-// by a margin is the only good move there, and is searched a ply deeper.
+// by a margin is the only good move there, and is searched a ply deeper
+// (two away from the principal variation when it falls short by far).
 // When even without it the node clears beta, it is cut at once (multi-cut);
 // when the table move is not alone but the table says the node fails high,
 // the table move is searched a ply shallower.
@@ -15,7 +16,7 @@
 // with a table entry nearly as deep that is no upper bound and no mate.
 inline bool singular_candidate(int depth, int ply, int root_depth, move tt_move, int tt_depth, int tt_type,
                                int tt_score) {
-  return ply > 0 && ply < 2 * root_depth && depth >= 8 && !(tt_move == NoMove) && tt_depth >= depth - 3 &&
+  return ply > 0 && ply < 2 * root_depth && depth >= 6 && !(tt_move == NoMove) && tt_depth >= depth - 3 &&
          tt_type != ALL_NODE && !is_mate_score(tt_score);
 }
 
