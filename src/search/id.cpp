@@ -179,10 +179,8 @@ move id_loop(SearchWorker *w) {
   const int max_depth = clamp_depth(request.depth);
   const bool main = is_main(w);
   std::memset(w->stack, 0, sizeof(w->stack));
-  if (rules_game_histories(w->rules))
-    age_search_history(&w->histories);
-  else
-    clear_history(&w->history);
+  clear_history(&w->history);
+  if (rules_game_histories(w->rules)) age_search_history(&w->histories);
   if (main) {
     w->main->line_count = 0;
     w->main->depth_done = 0;

@@ -138,8 +138,9 @@ void clear_worker_histories() {
 move think(const Board *root, const SearchRequest &asked) {
   SearchWorker *main = Workers.main();
   main->rules = choose_rules(asked);
-  // Before the clock starts: emptying a large table takes time.
-  tt_keep_scores_of(main->rules.scores_from);
+  // Before the clock starts: emptying a large table takes time. What the
+  // selective search learnt with that evaluation goes with it.
+  if (tt_keep_scores_of(main->rules.scores_from)) clear_worker_histories();
   main->request = asked;
   join_level_limits(main->rules, &main->request);
   const SearchRequest &request = main->request;

@@ -196,9 +196,11 @@ void tt_free() {
   TT.scores_of = 0;
 }
 
-void tt_keep_scores_of(uint64_t scores_from) {
-  if (TT.scores_of != 0 && TT.scores_of != scores_from) tt_clear();
+bool tt_keep_scores_of(uint64_t scores_from) {
+  const bool other = TT.scores_of != 0 && TT.scores_of != scores_from;
+  if (other) tt_clear();
   TT.scores_of = scores_from;
+  return other;
 }
 
 void tt_write(uint64_t key, int score, int eval, int type, int depth, move best) {

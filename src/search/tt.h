@@ -68,8 +68,9 @@ inline void tt_newsearch() { TT.date++; }
 // Before a search whose scores come from the evaluation scores_from: a
 // table another evaluation filled is emptied first, so that no search
 // replays the scores and moves of an evaluation it does not use. A table
-// that one evaluation alone fills is never emptied.
-void tt_keep_scores_of(uint64_t scores_from);
+// that one evaluation alone fills is never emptied. Returns whether it
+// emptied the table.
+bool tt_keep_scores_of(uint64_t scores_from);
 
 // Permille of the table in use by the current search: the entries written or
 // refreshed under its date among the first 1000 (all, on a smaller table).
