@@ -58,9 +58,8 @@ void update_histories(SearchHistory *h, const Board *b, SearchInfo *info, move b
     if (!is_quiet(b, tried[i].m)) history_gravity(capture_entry(h, b, tried[i].m), -bonus);
 }
 
-void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info, MoveSortList *list) {
-  const ContRow *c1 = cont_row(h, b, 1), *c2 = cont_row(h, b, 2);
-  const move counter = counter_move(h, b);
+void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info, move counter,
+                        const ContRow *c1, const ContRow *c2, MoveSortList *list) {
   for (int i = 0; i < list->count; i++) {
     MoveSortItem *it = &list->items[i];
     const move m = it->m;

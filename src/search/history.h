@@ -93,5 +93,7 @@ void update_histories(SearchHistory *h, const Board *b, SearchInfo *info, move b
 // Scores the list of the main search for the selective search's order (reading h): the table
 // move, captures that do not lose by the exchange (by victim, then capture
 // history), the killers and the counter move, quiet moves by their
-// histories, and last the losing captures.
-void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info, MoveSortList *list);
+// histories, and last the losing captures. The node's counter move and
+// continuation rows are the caller's, which needs them for its reductions too.
+void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info, move counter,
+                        const ContRow *c1, const ContRow *c2, MoveSortList *list);

@@ -35,20 +35,26 @@ const std::vector<DataRecord> &tiny_data() {
   return data;
 }
 
+// A quiet training of the tests' size on two threads.
+TrainSettings small_settings(int hidden, int buckets, int epochs, int quantised_epochs, int batch) {
+  TrainSettings s;
+  s.hidden = hidden;
+  s.buckets = buckets;
+  s.epochs = epochs;
+  s.quantised_epochs = quantised_epochs;
+  s.batch = batch;
+  s.threads = 2;
+  s.verbose = false;
+  return s;
+}
+
 TEST(Trainer, TinyDataSetLowersItsLoss) {
   const std::vector<DataRecord> &data = tiny_data();
   ASSERT_GE(data.size(), 300u);
   const double k = fit_sigmoid_scale(data);
   EXPECT_GT(k, 50);
   EXPECT_LT(k, 2000);
-  TrainSettings s;
-  s.hidden = 32;
-  s.buckets = 2;
-  s.epochs = 30;
-  s.quantised_epochs = 0;
-  s.batch = 64;
-  s.threads = 2;
-  s.verbose = false;
+  TrainSettings s = small_settings(32, 2, 30, 0, 64);
   TrainModel m;
   m.init(s.hidden, s.buckets, s.seed);
   ThreadPool one(1), three(3);
@@ -68,14 +74,7 @@ TEST(Trainer, FileGivesTheModelsValues) {
   const std::vector<DataRecord> &data = tiny_data();
   for (const char *layout : {"none", "4", "8"}) {
     SCOPED_TRACE(layout);
-    TrainSettings s;
-    s.hidden = 64;
-    s.buckets = 8;
-    s.epochs = 4;
-    s.quantised_epochs = 2;
-    s.batch = 128;
-    s.threads = 2;
-    s.verbose = false;
+    TrainSettings s = small_settings(64, 8, 4, 2, 128);
     s.kings = nnue_king_layout(layout);
     TrainModel m;
     m.init(s.hidden, s.buckets, s.seed, s.kings);
@@ -191,14 +190,7 @@ TEST(TrainData, MaxPositionsTakesWholeChunksCuttingTheLast) {
 TEST(Trainer, FilesTrainAsRecordsInMemoryAndStreamedAlike) {
   const DataPlan plan = plan_of_files(0, 0, 50);
   const std::vector<DataRecord> &data = plan.k_sample;  // the training set in its order
-  TrainSettings s;
-  s.hidden = 32;
-  s.buckets = 2;
-  s.epochs = 30;
-  s.quantised_epochs = 0;
-  s.batch = 64;
-  s.threads = 2;
-  s.verbose = false;
+  TrainSettings s = small_settings(32, 2, 30, 0, 64);
   const double k = fit_sigmoid_scale(data);
   auto trained = [&](TrainData *train) {
     TrainModel m;
