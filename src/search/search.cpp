@@ -209,15 +209,18 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       }
     }
 
-    // The exchange estimate is not needed before this point.
-    int see = item_see(b, it);
-    const bool check_ext = rules_extends_checks(w->rules) && (chk == 2 || (chk == 1 && see >= 0));
+    // The exchange estimate is worked out only by a rule that reads it, last
+    // in its test: most quiet moves are searched or pruned without one.
+    const bool check_ext =
+        rules_extends_checks(w->rules) && (chk == 2 || (chk == 1 && item_see(b, it) >= 0));
     int ext = (list.count == 1 || check_ext) ? 1 : 0;
     bool killer = m == info->killer[0] || m == info->killer[1];
-    bool pawn_push = piece == PAWN && (HalfBoard[them] & Bit[m.tsq]) &&
-                     !(PassedPawnMask[us][m.tsq] & b->piece_bb[them][PAWN]) &&
-                     !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && see >= 0;
-    bool bad_tactical = !quiet && see < 0;
+    auto pawn_push = [&] {
+      return piece == PAWN && (HalfBoard[them] & Bit[m.tsq]) &&
+             !(PassedPawnMask[us][m.tsq] & b->piece_bb[them][PAWN]) &&
+             !(SquaresInFront[us][m.tsq] & b->piece_bb[us][PAWN]) && item_see(b, it) >= 0;
+    };
+    bool bad_tactical = !quiet && item_see(b, it) < 0;
 
     if (tt_ext != 0 && m == info->tt_move) ext = std::clamp(ext + tt_ext, -1, 2);
     int new_depth = depth - 1 + ext;
@@ -226,14 +229,14 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
       LateMove lm{depth, k, quiet, bad_tactical, is_pv, chk != 0, in_check, improving,
                   killer || m == counter, quiet ? quiet_history(&w->histories, b, m, c1, c2) : 0};
       r = late_reduction(lm, new_depth);
-    } else if (k == 1 || ext || killer || pawn_push) {
+    } else if (k == 1 || ext || killer || pawn_push()) {
       if (!bad_tactical) late++;
     } else if (bad_tactical) {
       r = 1;
     } else {
       int h = quiet ? get_history(&w->history, b, m) : 0;
       late++;
-      if (quiet && (h < 0 || (h == 0 && see < 0))) {
+      if (quiet && (h < 0 || (h == 0 && item_see(b, it) < 0))) {
         r = 1;
         if (late >= 6 / depth + 4 && !is_castling(b, m)) r = 2;
       }
