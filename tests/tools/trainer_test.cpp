@@ -68,11 +68,11 @@ TEST(Trainer, TinyDataSetLowersItsLoss) {
   EXPECT_NEAR(val_loss.back(), model_loss(m, data, k, s.score_weight, three), 1e-9);
 }
 
-// Without king buckets (version 1) and with two layouts (version 2): the
+// Without king buckets (version 1) and with the layouts (version 2): the
 // engine evaluates the trainer's file as the trainer's own forward pass does.
 TEST(Trainer, FileGivesTheModelsValues) {
   const std::vector<DataRecord> &data = tiny_data();
-  for (const char *layout : {"none", "4", "8"}) {
+  for (const char *layout : {"none", "4", "5", "8"}) {
     SCOPED_TRACE(layout);
     TrainSettings s = small_settings(64, 8, 4, 2, 128);
     s.kings = nnue_king_layout(layout);
@@ -99,6 +99,22 @@ TEST(Trainer, FileGivesTheModelsValues) {
     }
     EXPECT_GE(within, int(0.99 * double(data.size())));
     EXPECT_GT(nonzero, int(data.size() / 2));
+  }
+}
+
+// Adam's step over a run: from --lr down to --lr-end of it, on a half cosine
+// (the default: the generations were trained so) or a straight line.
+TEST(Trainer, LearningRateFallsToItsEnd) {
+  struct Case {
+    bool linear;
+    double end, step, want;
+  };
+  for (const Case &c : {Case{false, 0.02, 0, 1e-3}, Case{false, 0.02, 50, 0.51e-3}, Case{false, 0.02, 100, 0.02e-3},
+                        Case{false, 0.5, 100, 0.5e-3}, Case{true, 0.1, 25, 0.775e-3}, Case{true, 0, 100, 0}}) {
+    TrainSettings s;
+    s.lr_linear = c.linear;
+    s.lr_end = c.end;
+    EXPECT_NEAR(learning_rate(s, c.step, 100), c.want, 1e-12) << c.linear << " " << c.end << " " << c.step;
   }
 }
 

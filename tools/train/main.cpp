@@ -2,9 +2,10 @@
 // engine's file format (docs/network.md), with one command:
 //
 //   trainer --data DIR|FILE... --out FILE [--hidden H] [--buckets N] [--epochs E]
-//           [--quantised-epochs Q] [--batch B] [--lr R] [--score-weight W]
+//           [--quantised-epochs Q] [--batch B] [--lr R] [--lr-end F]
+//           [--lr-schedule cosine|linear] [--score-weight W]
 //           [--validation F] [--threads T] [--seed S] [--max-positions P]
-//           [--fit-scale 0|1] [--memory MB] [--king-buckets none|1|4|8]
+//           [--fit-scale 0|1] [--memory MB] [--king-buckets none|1|4|5|8]
 //
 // --king-buckets names a layout of king buckets (src/eval/nnue_king.cpp):
 // the file is then of version 2, its inputs bucketed by the own king's
@@ -100,6 +101,11 @@ bool parse(int argc, char **argv, Options *o) {
     else if (a == "--quantised-epochs") ok = arg_int(v, 0, 100000, &s.quantised_epochs);
     else if (a == "--batch") ok = arg_int(v, 1, 1 << 24, &s.batch);
     else if (a == "--lr") ok = arg_real(v, 0, 1, true, &s.lr);
+    else if (a == "--lr-end") ok = arg_real(v, 0, 1, false, &s.lr_end);
+    else if (a == "--lr-schedule") {
+      s.lr_linear = std::string(v) == "linear";
+      ok = s.lr_linear || std::string(v) == "cosine";
+    }
     else if (a == "--score-weight") ok = arg_real(v, 0, 1, false, &s.score_weight);
     else if (a == "--validation") ok = arg_real(v, 0, 1, false, &o->validation) && o->validation < 1;
     else if (a == "--threads") ok = arg_int(v, 1, 1024, &s.threads);
@@ -124,7 +130,7 @@ bool parse(int argc, char **argv, Options *o) {
   }
   if (s.kings && s.kings->buckets * s.hidden > NNUE_MAX_KING_WEIGHTS) {
     fprintf(stderr, "trainer: %d king buckets take at most %d accumulators, not %d\n", s.kings->buckets,
-            NNUE_MAX_KING_WEIGHTS / s.kings->buckets, s.hidden);
+            NNUE_MAX_KING_WEIGHTS / s.kings->buckets / 32 * 32, s.hidden);
     return false;
   }
   if (o->inputs.empty() || o->out.empty()) {
@@ -190,10 +196,11 @@ int main(int argc, char **argv) {
   if (!parse(argc, argv, &o)) {
     fputs("usage: trainer --data DIR|FILE... --out FILE [--hidden H (32..1024, a multiple of 32)]\n"
           "       [--buckets N (1..8)] [--epochs E (at least 1)] [--quantised-epochs Q]\n"
-          "       [--batch B (at least 1)] [--lr R (above 0, at most 1)] [--score-weight W (0..1)]\n"
+          "       [--batch B (at least 1)] [--lr R (above 0, at most 1)] [--lr-end F (0..1)]\n"
+          "       [--lr-schedule cosine|linear] [--score-weight W (0..1)]\n"
           "       [--validation F (0, below 1)] [--threads T (1..1024)] [--seed S]\n"
           "       [--max-positions P] [--fit-scale 0|1] [--memory MB (at least 1)]\n"
-          "       [--king-buckets none|1|4|8 (buckets x H at most 2048)]\n",
+          "       [--king-buckets none|1|4|5|8 (buckets x H at most 2048)]\n",
           stderr);
     return 2;
   }

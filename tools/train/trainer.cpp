@@ -152,6 +152,11 @@ void TrainModel::round_copies() {
   copy(out_bias, &q_out_bias, float(TRAIN_QA) * TRAIN_QB);
 }
 
+double learning_rate(const TrainSettings &s, double step, double total) {
+  const double fall = s.lr_linear ? 1 - step / total : 0.5 * (1 + std::cos(M_PI * step / total));
+  return s.lr * (s.lr_end + (1 - s.lr_end) * fall);
+}
+
 double TrainModel::evaluate(const TrainInputs &in) const {
   std::vector<float> a(static_cast<size_t>(hidden)), b(static_cast<size_t>(hidden));
   return double(forward(weights_of(*this), hidden, in, a.data(), b.data())) * scale;
@@ -269,7 +274,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
       for (double l : losses) epoch_loss += l;
       // The threads' gradients summed and Adam's step, each thread over its
       // own share of every array.
-      const double lr = s.lr * (0.02 + 0.98 * 0.5 * (1 + std::cos(M_PI * step / total_steps)));
+      const double lr = learning_rate(s, step, total_steps);
       step++;
       const float c1 = float(1 - std::pow(beta1, step)), c2 = float(1 - std::pow(beta2, step));
       pool.run([&](int t) {

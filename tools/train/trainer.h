@@ -24,7 +24,9 @@ struct TrainSettings {
   int epochs = 10;
   int quantised_epochs = 1;  // the last epochs train through the rounding to the file's integers
   int batch = 16384;
-  double lr = 1e-3;          // Adam's step at the start, falling on a cosine to 1/50 of it
+  double lr = 1e-3;          // Adam's step at the start, falling to lr_end of it over the run
+  double lr_end = 0.02;
+  bool lr_linear = false;    // the fall on a straight line rather than a cosine
   double score_weight = 0.75;  // the target's share of the search score, the rest the result
   int threads = 8;
   uint64_t seed = 1;
@@ -68,6 +70,10 @@ struct TrainModel {
   // Centipawns for the side to move, as a double.
   double evaluate(const TrainInputs &in) const;
 };
+
+// Adam's step after `step` of `total` steps: from s.lr down to s.lr * s.lr_end
+// on a half cosine or a straight line.
+double learning_rate(const TrainSettings &s, double step, double total);
 
 // The sigmoid scale K that makes 1 / (1 + exp(-score / K)) the best
 // predictor of the results (least cross-entropy) of the positions, searched
