@@ -90,7 +90,7 @@ inline move counter_move(const SearchHistory *h, const Board *b) {
 void update_histories(SearchHistory *h, const Board *b, SearchInfo *info, move best,
                       const MoveSortItem *tried, int count, int depth);
 
-// Scores the list of the main search for the selective search's order (reading h): the table
+// Scores the main search's list (of gen_moves) for the selective search's order (reading h): the table
 // move, captures that do not lose by the exchange (by victim, then capture
 // history), the killers and the counter move, quiet moves by their
 // histories, and last the losing captures. The node's counter move and

@@ -25,35 +25,37 @@ void history_update(HistoryTable *t, const Board *b, move m, int bonus) {
   }
 }
 
-void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, int mode,
-             const SearchInfo *info) {
-  const GameInfo *st = b->st;
+void gen_moves(const Board *b, MoveSortList *list, int mode) {
   int us = b->turn, them = us ^ 1;
-  bool in_check = st->checkers != 0;
   move moves[256];
-  move *end, *castles = moves, *castles_end = moves;  // where gen_castling wrote
-  if (in_check) {
+  move *end;
+  if (b->st->checkers) {
     end = gen_evasion(b, moves);
   } else if (mode == 0) {
     bitboard targets = ~b->all_bb[us];
     end = gen_piece_moves(b, targets, moves, true);
     end = gen_pawn_moves(b, targets, end, true);
-    castles = end;
-    end = castles_end = gen_castling(b, end);
+    end = gen_castling(b, end);
   } else {
     end = gen_piece_moves(b, b->all_bb[them], moves, true);
     end = gen_pawn_moves(b, (b->all_bb[them] | PPromotionRank[us]) & ~b->all_bb[us], end, false);
     if (mode == 1) {
-      castles = end;
-      end = castles_end = gen_castling(b, end);
+      end = gen_castling(b, end);
       end = gen_quiet_checks(b, end);
     }
   }
-
   int count = int(end - moves);
   list->count = count;
   list->idx = 0;
-  bool plain_tactics = mode == 2 && !in_check;
+  for (int i = 0; i < count; i++) list->items[i] = MoveSortItem{moves[i], SEE_UNKNOWN, 0};
+}
+
+void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, int mode,
+             const SearchInfo *info) {
+  gen_moves(b, list, mode);
+  const GameInfo *st = b->st;
+  int us = b->turn, them = us ^ 1;
+  bool plain_tactics = mode == 2 && !st->checkers;
   bitboard pawn_attacks = st->attacks[them][PAWN];
   // A quiet move other than the table move: killers, then the history score.
   auto quiet_score = [&](move m, int piece) {
@@ -64,17 +66,18 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
     if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
     return h;
   };
-  for (int i = 0; i < count; i++) {
-    move m = moves[i];
+  for (int i = 0; i < list->count; i++) {
     MoveSortItem *it = &list->items[i];
-    it->m = m;
-    it->see = SEE_UNKNOWN;
+    const move m = it->m;
     int piece = b->piece_on[m.fsq];
     int victim = b->piece_on[m.tsq];
     if (m == info->tt_move) {
       it->score = 32767;
     } else if (victim == NO_PIECE && !m.ep && m.promotion == NO_PIECE) {
       it->score = quiet_score(m, piece);
+    } else if (b->all_bb[us] & Bit[m.tsq]) {
+      // A Chess960 castling lands on its own rook: the quiet king move it is.
+      it->score = quiet_score(m, KING);
     } else {
       int mvv_lva = attacker_value[piece] + 8 * (victim_value[victim] + victim_value[m.promotion]);
       if (plain_tactics) {
@@ -84,15 +87,6 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
         it->see = s;
         it->score = s < 0 ? TacticalBase + s : TacticalBase + mvv_lva;
       }
-    }
-  }
-  // A Chess960 castling lands on its own rook, which the loop took for a
-  // capture: it is the quiet king move it is.
-  if (b->chess960) {
-    for (move *c = castles; c < castles_end; c++) {
-      MoveSortItem *it = &list->items[c - moves];
-      it->see = SEE_UNKNOWN;
-      it->score = *c == info->tt_move ? 32767 : quiet_score(*c, KING);
     }
   }
 }

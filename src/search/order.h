@@ -53,9 +53,14 @@ inline bool is_quiet(const Board *b, move m) {
          m.promotion == NO_PIECE;
 }
 
-// Fills the list with the moves of the mode, scored; idx = 0. Mode 0: all
-// legal moves; 1: captures, queen promotions, castling and quiet checks;
-// 2: captures and queen promotions. In check every mode gives the evasions.
+// Fills the list with the moves of the mode, unscored and with their
+// exchange estimates unknown; idx = 0. Mode 0: all legal moves; 1: captures,
+// queen promotions, castling and quiet checks; 2: captures and queen
+// promotions. In check every mode gives the evasions.
+void gen_moves(const Board *b, MoveSortList *list, int mode);
+
+// The moves of gen_moves, scored for the specified search's order (the
+// table move first, then by exchange, killers and history).
 void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, int mode,
              const SearchInfo *info);
 

@@ -172,12 +172,16 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   }
 
   MoveSortList list;
-  gen_msl(b, &w->history, &list, 0, info);
   const bool histories = rules_game_histories(w->rules);
   const move counter = histories ? counter_move(&w->histories, b) : NoMove;
   ContRow *c1 = histories ? cont_row(&w->histories, b, 1) : nullptr;
   ContRow *c2 = histories ? cont_row(&w->histories, b, 2) : nullptr;
-  if (histories) order_by_histories(&w->histories, b, info, counter, c1, c2, &list);
+  if (histories) {
+    gen_moves(b, &list, 0);
+    order_by_histories(&w->histories, b, info, counter, c1, c2, &list);
+  } else {
+    gen_msl(b, &w->history, &list, 0, info);
+  }
   if (overlooks_captures(w->rules)) overlook_far_captures(w, b, key, &list, true);
   const bool restricted_root = ply == 0 && w->root_count > 0;
   if (restricted_root) keep_root_moves(w, &list);
