@@ -67,6 +67,6 @@ move ponder_reply(Board *b, move best);
 
 // Set while the last "position" line was refused (its FEN could not be set
 // up): "go" then searches nothing, says why and answers "bestmove 0000", and
-// "eval" and "perft" only say why, as the interface's board is not B. A
-// valid "position" clears it.
+// "eval", "perft" and "probe" only say why, as the interface's board is not
+// B. A valid "position" clears it.
 extern bool PositionRefused;

@@ -30,6 +30,11 @@ void result_text(int dist, char *out, size_t size) {
 }  // namespace
 
 void cmd_probe() {
+  // After a refused FEN, B is not the interface's board: nothing to probe.
+  if (PositionRefused) {
+    my_send("probe(): no position, the last \"position\" was refused\n");
+    return;
+  }
   int dtz;
   if (!tb_probeable(&B) || !tb_probe_dtz(&B, &dtz)) {
     my_send("tablebase: none\n");

@@ -59,6 +59,7 @@ std::string bad_move(const std::string &m) { return "position(): illegal move \"
 const char *RefusedGo = "go(): no position to search, the last \"position\" was refused";
 const char *RefusedEval = "eval(): no position, the last \"position\" was refused";
 const char *RefusedPerft = "perft(): no position, the last \"position\" was refused";
+const char *RefusedProbe = "probe(): no position, the last \"position\" was refused";
 std::string unknown(const std::string &w) { return "loop_step(): unknown command \"" + w + "\""; }
 
 // The row's input, "isready", then a check of the position with "eval" and a
@@ -287,21 +288,35 @@ TEST_F(BadInput, EveryLineIsAnsweredAndTheEngineGoesOn) {
   EXPECT_EQ(e.error_text(), "");
 }
 
-// After a refused FEN no command answers for the position held before it,
-// until a valid "position" (an illegal move in one is no refusal) sets one
-// up again; a bad depth is still named as such.
+// After a refused FEN no command that reads the position answers for the
+// one held before it, whatever kind of search was asked or what came
+// between (a new game, the castling mode read again from the board), until
+// a valid "position" (an illegal move in one is no refusal) sets one up
+// again; a bad depth is still named as such.
 TEST_F(BadInput, NoPositionAfterARefusedFenUntilAValidOne) {
   const std::string bad = "4k3/8/8/8/8/8/4R3/4K3 w - -";  // the side not to move is in check
   const std::string good = "4k3/8/8/8/8/8/8/4K2R w K -";
+  const std::vector<Expect> no_search = {RefusedGo, "bestmove 0000"};
   ASSERT_TRUE(qf_test::run_exchanges(e, {
       {{"setoption name Verbose value false", ResetLine, "position fen " + bad}, {bad_fen(bad)}},
       {{"eval"}, {RefusedEval}},
       {{"perft 1"}, {RefusedPerft}},
       {{"perft x"}, {"perft(): bad depth \"x\""}},
-      {{"go depth 3"}, {RefusedGo, "bestmove 0000"}},
+      {{"probe"}, {RefusedProbe}},
+      {{"go depth 3"}, no_search},
+      {{"go movetime 50"}, no_search},
+      {{"go nodes 1000"}, no_search},
+      {{"go mate 2"}, no_search},
+      {{"go wtime 1000 btime 1000 winc 10 binc 10"}, no_search},
+      {{"go searchmoves e1e2 e1f1"}, no_search},
+      {{"go infinite", "stop"}, no_search},
+      {{"go ponder", "ponderhit"}, no_search},
+      {{"ucinewgame", "setoption name UCI_Chess960 value true", "probe"}, {RefusedProbe}},
+      {{"setoption name UCI_Chess960 value false", "eval", "perft 1"}, {RefusedEval, RefusedPerft}},
       {{"position fen " + good + " moves e1e3"}, {bad_move("e1e3")}},
       {{"eval"}, {"fen: " + good, prefix("=> eval: ")}, qf_test::Skip},
       {{"perft 1"}, {"perft(1) = 15"}, qf_test::Skip},
+      {{"probe"}, {"tablebase: none"}},
       {{"go depth 3"}, {prefix("bestmove ")}, qf_test::Skip},
   }));
 }
