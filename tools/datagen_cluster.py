@@ -16,6 +16,12 @@ two for the whole file) to DIR/cluster.state. Run again on the same DIR, the
 tool cuts the data after the last batch its state holds whole and plays the
 batches that are not there, lowest first, until the file holds N positions.
 The datagen program and the network file are shipped to the workers.
+
+  datagen_cluster.py --out DIR --in-order FILE
+
+writes DIR's records to FILE by batch number (so by game number), leaving
+DIR as it is: the same file however the workers' batches came in, for a
+training that is to be reproducible.
 """
 import argparse
 import os
@@ -32,27 +38,41 @@ def refuse(message):
     sys.exit(2)
 
 
+def state_lines(folder):
+    """The state's whole lines, (batch, positions, bytes) each, and whether a
+    cut line follows them. Refuses a state it cannot trust."""
+    state = os.path.join(folder, STATE)
+    lines, done, positions = [], set(), 0
+    if not os.path.exists(state):
+        return lines, False
+    with open(state, 'rb') as f:
+        text = f.read()
+    whole = text[:text.rfind(b'\n') + 1]
+    for number, line in enumerate(whole.decode(errors='replace').splitlines(), 1):
+        fields = line.split()
+        if len(fields) != 3 or not all(x.isdigit() for x in fields):
+            refuse('line %d of "%s" is no "batch positions bytes" "%s"' % (number, state, line))
+        batch, p, b = (int(x) for x in fields)
+        if b != RECORD * p or p < positions or batch in done:
+            refuse('line %d of "%s" does not follow from the lines before it "%s"' % (number, state, line))
+        done.add(batch)
+        positions = p
+        lines.append((batch, p, b))
+    return lines, len(whole) != len(text)
+
+
 def read_state(folder):
     """Batches done and the data's length: ({batch}, positions, bytes); the
     data is cut to its last whole batch. Refuses a state it cannot trust."""
     state, data = os.path.join(folder, STATE), os.path.join(folder, DATA)
-    done, positions, size = set(), 0, 0
-    if os.path.exists(state):
+    lines, cut = state_lines(folder)
+    done = {batch for batch, _, _ in lines}
+    positions, size = lines[-1][1:] if lines else (0, 0)
+    if cut:
         with open(state, 'rb') as f:
-            text = f.read()
-        whole = text[:text.rfind(b'\n') + 1]
-        for number, line in enumerate(whole.decode(errors='replace').splitlines(), 1):
-            fields = line.split()
-            if len(fields) != 3 or not all(x.isdigit() for x in fields):
-                refuse('line %d of "%s" is no "batch positions bytes" "%s"' % (number, state, line))
-            batch, p, b = (int(x) for x in fields)
-            if b != RECORD * p or p < positions or batch in done:
-                refuse('line %d of "%s" does not follow from the lines before it "%s"' % (number, state, line))
-            done.add(batch)
-            positions, size = p, b
-        if len(whole) != len(text):
-            with open(state, 'wb') as f:
-                f.write(whole)
+            whole = f.read()
+        with open(state, 'wb') as f:
+            f.write(whole[:whole.rfind(b'\n') + 1])
     have = os.path.getsize(data) if os.path.exists(data) else 0
     if have < size:
         refuse('"%s" holds %d bytes, fewer than its state says (%d)' % (data, have, size))
@@ -62,9 +82,35 @@ def read_state(folder):
     return done, positions, size
 
 
+def write_in_order(folder, out):
+    """Writes the folder's whole batches to out by batch number, so by game
+    number: the same file however the workers' batches came in, which the
+    trainer's split and order depend on. Only reads the folder, so a run
+    may be going on in it."""
+    lines, _ = state_lines(folder)
+    data = os.path.join(folder, DATA)
+    if not lines:
+        refuse('no batches in "%s"' % folder)
+    name = os.path.basename(out)
+    if os.path.realpath(os.path.dirname(os.path.abspath(out))) == os.path.realpath(folder) and name.startswith('shard-'):
+        refuse('--in-order would write a shard the trainer reads with the data "%s"' % out)
+    if not os.path.isfile(data) or os.path.getsize(data) < lines[-1][2]:
+        refuse('"%s" holds fewer bytes than its state says (%d)' % (data, lines[-1][2]))
+    starts = [0] + [b for _, _, b in lines[:-1]]
+    try:
+        with open(data, 'rb') as f, open(out, 'wb') as w:
+            for (batch, _, end), start in sorted(zip(lines, starts)):
+                f.seek(start)
+                w.write(f.read(end - start))
+    except OSError as exc:
+        refuse('cannot write "%s": %s' % (out, exc.strerror))
+    print('datagen_cluster: %d positions of %d batches in batch order in %s' % (lines[-1][1], len(lines), out))
+    return 0
+
+
 def parse_args(argv):
     ap = argparse.ArgumentParser()
-    ap.add_argument('--datagen', required=True)
+    ap.add_argument('--datagen')
     ap.add_argument('--out', required=True)
     ap.add_argument('--positions', type=int, default=1000000)
     ap.add_argument('--batch-games', type=int, default=8)
@@ -76,7 +122,12 @@ def parse_args(argv):
     ap.add_argument('--max-plies', type=int, default=400)
     ap.add_argument('--net')
     ap.add_argument('--progress', type=float, default=10.0)
+    ap.add_argument('--in-order', metavar='FILE')
     args = ap.parse_args(argv)
+    if args.in_order:
+        return args
+    if not args.datagen:
+        refuse('--datagen names the program that plays the games')
     for name in ('positions', 'batch_games', 'jobs', 'nodes', 'hash'):
         if getattr(args, name) < 1:
             refuse('--%s wants a count of one or more "%d"' % (name.replace('_', '-'), getattr(args, name)))
@@ -89,6 +140,8 @@ def parse_args(argv):
 
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
+    if args.in_order:
+        return write_in_order(args.out, args.in_order)
     try:
         os.makedirs(args.out, exist_ok=True)
     except OSError as exc:

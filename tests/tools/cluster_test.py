@@ -125,14 +125,24 @@ class LocalCluster(unittest.TestCase):
             with open(data, 'rb') as f:
                 records = f.read()
             start = 0
-            for batch, _, end in lines[:2]:
+            played = {}
+            for batch, _, end in lines:
                 one = os.path.join(tmp, 'one.bin')
                 r = subprocess.run([DATAGEN, '--batch', str(2 * batch), '--games', '2', '--out', one] + settings,
                                    capture_output=True, timeout=300)
                 self.assertEqual(r.returncode, 0)
                 with open(one, 'rb') as f:
-                    self.assertTrue(f.read() == records[start:end], 'batch %d' % batch)
+                    played[batch] = f.read()
+                self.assertTrue(played[batch] == records[start:end], 'batch %d' % batch)
                 start = end
+            # In batch order, whatever order the batches came in.
+            ordered = os.path.join(tmp, 'ordered.bin')
+            r = subprocess.run([sys.executable, os.path.join(ROOT, 'tools', 'datagen_cluster.py'), '--out', out,
+                                '--in-order', ordered], capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(ordered, 'rb') as f:
+                self.assertTrue(f.read() == b''.join(played[b] for b in sorted(played)))
+            self.assertEqual(os.path.getsize(data), lines[-1][2])  # the run's own files untouched
 
 
 @unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
