@@ -1,8 +1,9 @@
 # Shortcuts over CMake. `make run` builds and starts the engine, `make test`
-# builds and runs every test, `make asan-test` runs them again built with
+# builds and runs every test, `make tune` builds the tuning engine
+# build/quillfeint-tune, `make asan-test` runs them again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, `make tsan-test` runs the
-# tests of searches and threads (TSAN_TESTS) built with ThreadSanitizer: any
-# race ends the program that has it. `make web` builds the
+# tests of searches and threads (TSAN_TESTS; no tuning engine there) built
+# with ThreadSanitizer: any race ends the program that has it. `make web` builds the
 # WebAssembly engine and the page into build-web/, `make serve` serves it.
 #
 # On a Debian machine the build first installs what it lacks, as .ci/run
@@ -24,7 +25,7 @@ GENERATOR = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 # cluster tests) are optional.
 PACKAGES := cmake g++ libgtest-dev ?ninja-build ?libbenchmark-dev ?python3-distributed
 
-.PHONY: all run test asan-test tsan-test web serve clean packages
+.PHONY: all run tune test asan-test tsan-test web serve clean packages
 # A bare `make` builds the engine, whichever target comes first below.
 .DEFAULT_GOAL := all
 
@@ -41,11 +42,16 @@ $(ASAN_DIR)/CMakeCache.txt: | packages
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DQF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 $(TSAN_DIR)/CMakeCache.txt: | packages
-	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DQF_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DQF_TSAN=ON -DQF_TUNE_BUILD=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target quillfeint -j $(JOBS)
 	./$(BUILD_DIR)/quillfeint
+
+# The tuning engine, build/quillfeint-tune: the selective search's constants
+# as options (docs/testing.md, "Tuning").
+tune: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target quillfeint-tune -j $(JOBS)
 
 # ctest names the tests that were skipped but not why: each one's reason,
 # from the test log of build tree $(1).

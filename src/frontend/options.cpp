@@ -10,6 +10,7 @@
 #include "eval/nnue_net.h"
 #include "frontend/hash_option.h"
 #include "frontend/numbers.h"
+#include "frontend/tune_options.h"
 #include "frontend/uci.h"
 #include "tablebase/catalog.h"
 #include "search/control.h"
@@ -78,6 +79,8 @@ extern constexpr OptionRecord Option[] = {
     // The evaluation the search uses: a change waits for "bestmove".
     {"Use NNUE", "false", "check", 0, 0, false, true, on_use_nnue},
     {"EvalFile", "<empty>", "string", 0, 0, false, true, on_eval_file},
+    // A tuning build's search constants; none in a normal build.
+    TUNABLE_OPTIONS
     {nullptr, nullptr, nullptr, 0, 0, false, false, nullptr},
 };
 

@@ -10,10 +10,10 @@
 
 #include "board/board.h"
 #include "core/score.h"
+#include "search/tunables.h"
 
 constexpr int CORRECTION_SIZE = 16384;  // entries per colour, a power of two
 constexpr int CORRECTION_GRAIN = 256;   // an entry counts in 1/256 centipawn
-constexpr int CORRECTION_MAX = 96 * CORRECTION_GRAIN;
 
 // Layout, per worker: [side to move][low bits of the pawns-and-kings key].
 struct CorrectionHistory {
@@ -35,7 +35,8 @@ inline int corrected_eval(CorrectionHistory *c, const Board *b, int eval) {
 // the deeper the search.
 inline void update_correction(CorrectionHistory *c, const Board *b, int depth, int best, int eval) {
   int32_t &e = correction_entry(c, b);
-  const int weight = std::min(depth + 1, 16);
-  const int target = std::clamp((best - eval) * CORRECTION_GRAIN, -CORRECTION_MAX, CORRECTION_MAX);
+  const int weight = std::min(depth + 1, tune::CorrectionWeight);
+  const int limit = tune::CorrectionLimit * CORRECTION_GRAIN;
+  const int target = std::clamp((best - eval) * CORRECTION_GRAIN, -limit, limit);
   e = (e * (256 - weight) + target * weight) / 256;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // Ordering bands of the selective search's order, above and below the quiet moves'
-// history scores (which stay within three times HISTORY_MAX).
+// history scores (which stay within three times tune::HistoryMax).
 constexpr int TableMoveScore = 1 << 30;
 constexpr int GoodCaptureBase = 1 << 24;
 constexpr int KillerScore = 1 << 20;

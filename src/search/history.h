@@ -8,10 +8,11 @@
 
 #include "board/board.h"
 #include "search/order.h"
+#include "search/tunables.h"
 
-// Every entry stays within -HISTORY_MAX..HISTORY_MAX: an update moves it
-// towards the bound by a share of the distance left (history_gravity).
-constexpr int HISTORY_MAX = 16384;
+// Every entry stays within -tune::HistoryMax..tune::HistoryMax (16384): an
+// update moves it towards the bound by a share of the distance left
+// (history_gravity).
 
 // A piece with its colour, 0..11: colour * 6 + kind.
 inline int coloured(int colour, int kind) { return colour * 6 + kind; }
@@ -39,15 +40,18 @@ void clear_search_history(SearchHistory *h);
 // Between two searches of a game: the entries keep half their weight.
 void age_search_history(SearchHistory *h);
 
-// Moves e by bonus (of either sign, |bonus| <= HISTORY_MAX) with the
+// Moves e by bonus (of either sign, |bonus| <= tune::HistoryMax) with the
 // gravity that keeps it within the bound.
 inline void history_gravity(int16_t *e, int bonus) {
-  int v = *e + bonus - *e * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
+  int v = *e + bonus - *e * (bonus < 0 ? -bonus : bonus) / tune::HistoryMax;
   *e = int16_t(v);
 }
 
 // The update of a depth's result: grows with the depth, then levels off.
-inline int history_bonus(int depth) { return depth * 170 - 90 < 1600 ? depth * 170 - 90 : 1600; }
+inline int history_bonus(int depth) {
+  const int b = depth * tune::HistoryBonusScale - tune::HistoryBonusOffset;
+  return b < tune::HistoryBonusMax ? b : tune::HistoryBonusMax;
+}
 
 // The continuation row of the move made `back` plies before the node (1 or
 // 2), or null when there is none (a null move, or before the search's root

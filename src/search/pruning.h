@@ -6,22 +6,23 @@
 
 #include "search/order.h"
 #include "search/tt.h"
+#include "search/tunables.h"
 
 // Reverse futility: a node whose static evaluation is above beta by more
 // than a margin per ply of depth (less when it is not improving) returns it.
 inline bool reverse_futility_cut(int depth, int eval, int beta, bool improving) {
-  return depth <= 7 && eval < MATE_BOUND && eval - 80 * (depth - int(improving)) >= beta;
+  return depth <= tune::RfpDepth && eval < MATE_BOUND && eval - tune::RfpMargin * (depth - int(improving)) >= beta;
 }
 
 // The null move's reduction: deeper nodes, and a static evaluation further
 // above beta, give up more.
 inline int null_move_reduction(int depth, int eval, int beta) {
-  return 3 + depth / 3 + std::min((eval - beta) / 200, 3);
+  return tune::NullBase + depth / tune::NullDepthDivisor + std::min((eval - beta) / tune::NullEvalDivisor, tune::NullEvalMax);
 }
 
 // ProbCut's bound: beta and a margin that a capture's shallower search
 // must clear for the node to be cut.
-inline int probcut_beta(int beta) { return beta + 200; }
+inline int probcut_beta(int beta) { return beta + tune::ProbCutMargin; }
 
 // What the pruning of one move reads.
 struct PrunedMove {

@@ -20,3 +20,9 @@ struct LateMove {
 // The plies the move gives up, never so many that less than one ply of
 // remaining depth is left (new_depth is the depth it would get unreduced).
 int late_reduction(const LateMove &m, int new_depth);
+
+#ifdef QF_TUNE
+// The tuning build: builds the table again from the tunables' values, after
+// "setoption" changed one (never during a search).
+void rebuild_reduction_table();
+#endif

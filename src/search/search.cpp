@@ -28,17 +28,13 @@
 #include "search/singular.h"
 #include "search/tb_search.h"
 #include "search/tt.h"
+#include "search/tunables.h"
 
 namespace {
 
 // Depth from which a node without a table move searches itself shallower
 // first to find one; by is_pv.
 constexpr int IIDDepth[2] = {7, 4};
-
-// A table move whose node without it falls this far below the singular
-// bound is searched two plies deeper (away from the principal variation,
-// and only in the first half of the iteration's depth).
-constexpr int DoubleMargin = 20;
 
 // Ranks 1 to 4 and ranks 5 to 8: each colour's own half of the board.
 constexpr bitboard HalfBoard[2] = {0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull};
@@ -119,8 +115,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   // ProbCut: a capture whose shallower search clears beta by a margin cuts
   // the node, unless the table already says the node stays below that.
   const int pc_beta = probcut_beta(beta2);
-  if (rules_probcut(w->rules) && !is_pv && !excluding && !in_check && depth >= 5 && !beta_mate &&
-      !(n.tt_depth >= depth - 3 && n.tt_score < pc_beta)) {
+  if (rules_probcut(w->rules) && !is_pv && !excluding && !in_check && depth >= tune::ProbCutDepth &&
+      !beta_mate && !(n.tt_depth >= depth - 3 && n.tt_score < pc_beta)) {
     MoveSortList captures;
     gen_msl(b, &w->history, &captures, 2, info);
     while (MoveSortItem *it = next_move(&captures)) {
@@ -140,7 +136,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   // Internal iterative reduction: a node the table knows no move for is
   // searched a ply shallower.
   if (rules_internal_reduction(w->rules)) {
-    if (depth >= 4 && info->tt_move == NoMove && !excluding) depth--;
+    if (depth >= tune::IirDepth && info->tt_move == NoMove && !excluding) depth--;
   } else if (depth >= IIDDepth[is_pv] && info->tt_move == NoMove) {
     // Internal iterative deepening: find a move to try first.
     if (is_pv) {
@@ -164,7 +160,9 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     info->excluded = NoMove;
     info->tt_move = tt_move;
     if (v < sb)
-      tt_ext = !is_pv && v < sb - DoubleMargin && ply < w->root_depth ? 2 : 1;
+      // Far below the bound: two plies deeper (away from the principal
+      // variation, and only in the first half of the iteration's depth).
+      tt_ext = !is_pv && v < sb - tune::DoubleMargin && ply < w->root_depth ? 2 : 1;
     else if (sb >= beta2)
       return sb;
     else if (n.tt_score >= beta2)
