@@ -180,8 +180,11 @@ class ClusterRunner:
         """Pairs to keep in flight: two per worker thread, so none waits."""
         return max(2 * self.cluster.threads(), 2)
 
-    def submit(self, pair, start):
-        self.tasks.submit((pair, start), self.spec, pair, start, self.stop_name)
+    def submit(self, pair, start, options=None):
+        """Sends a pair; options = (option1, option2) replaces the engines'
+        options for this pair alone."""
+        self.tasks.submit((pair, start), match_play.with_options(self.spec, options), pair, start,
+                          self.stop_name)
 
     def poll(self, timeout):
         """Finished pairs as (pair, games, error); a pair stopped short

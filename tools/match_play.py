@@ -164,6 +164,14 @@ def play_game(spec, start, e1_white, p1, p2, stop=None):
     return record
 
 
+def with_options(spec, options):
+    """spec, or with options = (option1, option2) a copy with those engines'
+    options instead: a runner's pairs may each have their own (spsa.py)."""
+    if options is None:
+        return spec
+    return dict(spec, option1=list(options[0]), option2=list(options[1]))
+
+
 def play_pair(spec, pair, start, worker, stop=None):
     """The games of pair number `pair` from start: engine1 White first, then
     Black (with spec['single'] only the game of the pair's parity). None if

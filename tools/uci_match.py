@@ -235,22 +235,22 @@ class ThreadRunner:
     engines (no Dask needed): the runner of --threads."""
 
     def __init__(self, spec, jobs):
-        self.jobs = jobs
+        self.jobs, self.spec = jobs, spec
         self.todo, self.done = queue.Queue(), queue.Queue()
         self.stop = threading.Event()
         host = socket.gethostname()
-        self.threads = [threading.Thread(target=self.work, args=(spec, '%s/%d' % (host, k)), daemon=True)
+        self.threads = [threading.Thread(target=self.work, args=('%s/%d' % (host, k),), daemon=True)
                         for k in range(jobs)]
         for t in self.threads:
             t.start()
 
-    def work(self, spec, name):
+    def work(self, name):
         try:
             while True:
                 item = self.todo.get()
                 if item is None or self.stop.is_set():
                     return
-                pair, start = item
+                pair, start, spec = item
                 try:
                     games = match_play.play_pair(spec, pair, start, name, self.stop)
                 except Exception as exc:  # an engine that cannot start or play
@@ -264,8 +264,8 @@ class ThreadRunner:
     def capacity(self):
         return self.jobs
 
-    def submit(self, pair, start):
-        self.todo.put((pair, start))
+    def submit(self, pair, start, options=None):
+        self.todo.put((pair, start, match_play.with_options(self.spec, options)))
 
     def poll(self, timeout):
         out = []
