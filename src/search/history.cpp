@@ -1,5 +1,7 @@
 #include "search/history.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "search/search_info.h"
@@ -60,6 +62,7 @@ void update_histories(SearchHistory *h, const Board *b, SearchInfo *info, move b
 
 void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info, move counter,
                         const ContRow *c1, const ContRow *c2, MoveSortList *list) {
+  int top = INT_MIN;
   for (int i = 0; i < list->count; i++) {
     MoveSortItem *it = &list->items[i];
     const move m = it->m;
@@ -79,5 +82,7 @@ void order_by_histories(SearchHistory *h, const Board *b, const SearchInfo *info
     } else {
       it->score = quiet_history(h, b, m, c1, c2);
     }
+    top = std::max(top, it->score);
   }
+  list->top = top;
 }

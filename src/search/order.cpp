@@ -1,5 +1,8 @@
 #include "search/order.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "board/see.h"
 #include "movegen/movegen.h"
 #include "search/search_info.h"
@@ -47,6 +50,7 @@ void gen_moves(const Board *b, MoveSortList *list, int mode) {
   int count = int(end - moves);
   list->count = count;
   list->idx = 0;
+  list->top = 0;
   for (int i = 0; i < count; i++) list->items[i] = MoveSortItem{moves[i], SEE_UNKNOWN, 0};
 }
 
@@ -66,6 +70,7 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
     if (h == 0 && piece != PAWN && (pawn_attacks & Bit[m.tsq])) h = -1;
     return h;
   };
+  int top = INT_MIN;
   for (int i = 0; i < list->count; i++) {
     MoveSortItem *it = &list->items[i];
     const move m = it->m;
@@ -88,5 +93,7 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
         it->score = s < 0 ? TacticalBase + s : TacticalBase + mvv_lva;
       }
     }
+    top = std::max(top, it->score);
   }
+  list->top = top;
 }

@@ -2,6 +2,8 @@
 // that both searches take their moves from, best first.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "board/board.h"
@@ -28,16 +30,24 @@ void history_update(HistoryTable *t, const Board *b, move m, int bonus);
 
 constexpr int SEE_UNKNOWN = -32767;  // MoveSortItem::see not yet computed
 
+// Layout: the move and its exchange estimate in the first eight bytes, which
+// next_move carries as one word, then the score.
 struct MoveSortItem {
   move m;
   int see;    // see_move() of m, or SEE_UNKNOWN
   int score;  // ordering key, larger first
 };
+static_assert(sizeof(MoveSortItem) == 12 && offsetof(MoveSortItem, score) == 8);
 
+// Layout: the moves, those handed out first (in order), then the rest;
+// top bounds the scores of the rest from above (a scoring pass sets it to
+// their largest, each pick to the score it handed out), so that a pick that
+// finds an item scoring top knows no later one can displace it.
 struct MoveSortList {
   MoveSortItem items[256];
   int idx;    // moves already handed out
   int count;  // moves generated
+  int top;    // no item from idx on scores more
 };
 
 // The item's exchange estimate, worked out on first use.
@@ -66,20 +76,34 @@ void gen_msl(const Board *b, const HistoryTable *history, MoveSortList *list, in
 
 // The next move by score, or null when all have been handed out. Each pick
 // sweeps the rest of the list once, swapping any strictly better item to the
-// front; the items before idx are the moves handed out, in order.
+// front, and stops early at an item scoring top, which nothing after it can
+// beat; the items before idx are the moves handed out, in order.
 inline MoveSortItem *next_move(MoveSortList *list) {
   int i = list->idx;
   if (i >= list->count) return nullptr;
   MoveSortItem *items = list->items;
-  int best = items[i].score;
-  for (int j = i + 1; j < list->count; j++) {
-    if (items[j].score > best) {
-      MoveSortItem t = items[i];
-      items[i] = items[j];
-      items[j] = t;
-      best = items[i].score;
-    }
+  const int top = list->top;
+  // Branch-free: which items displace the front follows no pattern a
+  // branch predictor could learn. The move and its estimate travel as one
+  // word, the score beside it.
+  uint64_t cur_word;
+  std::memcpy(&cur_word, &items[i], 8);
+  int cur_score = items[i].score;
+  for (int j = i + 1; j < list->count && cur_score != top; j++) {
+    uint64_t word;
+    std::memcpy(&word, &items[j], 8);
+    const int score = items[j].score;
+    const uint64_t take = -uint64_t(score > cur_score);
+    const uint64_t keep_word = (cur_word & take) | (word & ~take);
+    const int keep_score = (cur_score & int(take)) | (score & ~int(take));
+    cur_word = (word & take) | (cur_word & ~take);
+    cur_score = (score & int(take)) | (cur_score & ~int(take));
+    std::memcpy(&items[j], &keep_word, 8);
+    items[j].score = keep_score;
   }
+  std::memcpy(&items[i], &cur_word, 8);
+  items[i].score = cur_score;
+  list->top = cur_score;
   list->idx = i + 1;
   return &items[i];
 }

@@ -2,6 +2,8 @@
 // next_move, and the ageing of the history table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <set>
 
 #include "search/node.h"
@@ -159,6 +161,7 @@ TEST_F(OrderTest, EqualScoresAreReorderedBySwaps) {
   const move m[3] = {make_move(A2, A3), make_move(B2, B3), make_move(C2, C3)};
   const int score[3] = {0, 0, 5};
   for (int i = 0; i < 3; i++) l.items[i] = {m[i], SEE_UNKNOWN, score[i]};
+  l.top = INT_MAX;  // no bound known
   EXPECT_EQ(next_move(&l)->m, m[2]);
   EXPECT_EQ(next_move(&l)->m, m[1]);
   EXPECT_EQ(next_move(&l)->m, m[0]);
@@ -167,6 +170,42 @@ TEST_F(OrderTest, EqualScoresAreReorderedBySwaps) {
   EXPECT_EQ(l.items[0].m, m[2]);
   EXPECT_EQ(l.items[1].m, m[1]);
   EXPECT_EQ(l.items[2].m, m[0]);
+}
+
+// The order next_move hands out must be that of the plain sweep (each pick
+// swapping any strictly better item to the front, over the whole rest),
+// ties included, whatever shortcuts it takes: the searches' node counts
+// depend on it. Lists of many sizes, with few distinct scores (many ties)
+// and with many, and a bound top that is exact or loose.
+TEST_F(OrderTest, NextMoveKeepsThePlainSweepsOrder) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, int(seed >> 8); };
+  for (int trial = 0; trial < 3000; trial++) {
+    const int count = trial % 70;
+    const int spread = trial % 3 == 0 ? 3 : trial % 3 == 1 ? 40 : 1 << 20;
+    MoveSortList l;
+    MoveSortItem plain[256];
+    int top = INT_MIN;
+    for (int i = 0; i < count; i++) {
+      l.items[i] = {code_move(uint16_t(i)), next() % 100, next() % spread - spread / 2};
+      plain[i] = l.items[i];
+      top = std::max(top, l.items[i].score);
+    }
+    l.count = count;
+    l.idx = 0;
+    l.top = trial % 2 ? top : INT_MAX;
+    for (int i = 0; i < count; i++) {
+      for (int j = i + 1; j < count; j++)
+        if (plain[j].score > plain[i].score) std::swap(plain[i], plain[j]);
+      const MoveSortItem *it = next_move(&l);
+      ASSERT_NE(it, nullptr);
+      ASSERT_EQ(it->m, plain[i].m) << "trial " << trial << " pick " << i;
+      ASSERT_EQ(it->see, plain[i].see);
+      ASSERT_EQ(it->score, plain[i].score);
+    }
+    EXPECT_EQ(next_move(&l), nullptr);
+    for (int i = 0; i < count; i++) ASSERT_EQ(l.items[i].m, plain[i].m);
+  }
 }
 
 TEST_F(OrderTest, NextMoveHandsOutEveryMoveBestFirst) {
