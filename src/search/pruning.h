@@ -24,20 +24,27 @@ inline int null_move_reduction(int depth, int eval, int beta) {
 // must clear for the node to be cut.
 inline int probcut_beta(int beta) { return beta + tune::ProbCutMargin; }
 
+// Late-move pruning by count: at a shallow depth, a quiet move that gives no
+// check goes unsearched past a number of moves of its node (numbered from
+// 1), sooner when the static evaluation is not improving. The search tests
+// it before it works out anything else of the move: most moves end here.
+inline bool late_by_count(int depth, int number, bool improving) {
+  return depth <= tune::LmpDepth && number > (tune::LmpBase + depth * depth) / (2 - int(improving));
+}
+
 // What the pruning of one move reads.
 struct PrunedMove {
   int depth;        // the node's remaining depth
   int lmr_depth;    // the depth the move would get after its late-move reduction
-  int number;       // the move's place in the node's order, from 1
   bool quiet;       // a quiet move (else a capture or promotion)
-  bool improving;   // the static evaluation is above the one of two plies before
   int eval;         // the node's static evaluation
   int alpha;
   int cont_history; // the quiet move's two continuation entries
 };
 
 // Whether a move that does not give check, in a node not in check that
-// already has a move not losing to a mate, goes unsearched: a late quiet
-// move (by count), a quiet move the evaluation cannot lift to alpha, one
-// whose continuations failed, or a move losing too much by the exchange.
+// already has a move not losing to a mate, goes unsearched once its
+// reduction is known (late_by_count aside): a quiet move the evaluation
+// cannot lift to alpha, one whose continuations failed, or a move losing
+// too much by the exchange.
 bool prune_move(const PrunedMove &m, const Board *b, MoveSortItem *it);

@@ -194,13 +194,19 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     if (search_stopped()) return best;
     move m = it->m;
     if (excluding && m == info->excluded) continue;
-    prefetch_child(b, m);  // early: the checks below give the load time to arrive
+    // Whether the move may be pruned at all: not at the root, nor the first
+    // move, nor in check, nor before some move has escaped a mate.
+    const bool prunable =
+        rules_move_pruning(w->rules) && ply > 0 && k > 1 && !in_check && best > -MATE_BOUND;
+    bool quiet = is_quiet(b, m);
+    const bool late_quiet = prunable && quiet && late_by_count(depth, k, improving);
+    if (!late_quiet) prefetch_child(b, m);  // early: the checks below give the load time to arrive
     int chk = is_check(b, m);
+    if (late_quiet && chk == 0) continue;
 
     if (ply == 0) send_report(w, SearchReport::root_move(m, k));
 
     int piece = b->piece_on[m.fsq];
-    bool quiet = is_quiet(b, m);
 
     // Futility at the last ply: even the victim cannot reach alpha.
     if (!rules_move_pruning(w->rules) && depth == 1 && list.count > 1 && chk == 0 && !in_check) {
@@ -245,9 +251,8 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     }
     info->reduction = r;
 
-    if (rules_move_pruning(w->rules) && ply > 0 && k > 1 && !in_check && chk == 0 && best > -MATE_BOUND) {
-      PrunedMove pm{depth, new_depth - r, k,      quiet,
-                    improving, eval,     alpha2, quiet ? cont_history(b, m, c1, c2) : 0};
+    if (prunable && chk == 0) {
+      PrunedMove pm{depth, new_depth - r, quiet, eval, alpha2, quiet ? cont_history(b, m, c1, c2) : 0};
       if (prune_move(pm, b, it)) continue;
     }
 
