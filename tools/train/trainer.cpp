@@ -69,20 +69,19 @@ float forward(const Weights &w, int h, const TrainInputs &in, float *acc_us, flo
   return y;
 }
 
-// The model's gradient (or its sum over a thread's positions).
+// The model's gradient (or its sum over a thread's positions), and which
+// rows of the first layer's it has written since it was last taken (the
+// step reads and zeroes those alone: with king buckets the first layer is
+// most of the model, and a thread's positions touch only part of it).
 struct Grad {
   std::vector<float> ftw, ftb, ow, ob;
+  std::vector<uint8_t> touched;  // per row of ftw
   void size_as(const TrainModel &m) {
     ftw.assign(m.ft_weight.size(), 0);
     ftb.assign(m.ft_bias.size(), 0);
     ow.assign(m.out_weight.size(), 0);
     ob.assign(m.out_bias.size(), 0);
-  }
-  void zero() {
-    std::fill(ftw.begin(), ftw.end(), 0.0f);
-    std::fill(ftb.begin(), ftb.end(), 0.0f);
-    std::fill(ow.begin(), ow.end(), 0.0f);
-    std::fill(ob.begin(), ob.end(), 0.0f);
+    touched.assign(m.ft_weight.size() / size_t(m.hidden), 0);
   }
 };
 
@@ -111,6 +110,7 @@ float backward(const Weights &w, int h, const TrainInputs &in, float k, float sc
     float *b = g->ftw.data() + size_t(in.them[j]) * size_t(h);
     for (int i = 0; i < h; i++) a[i] += g_us[i];
     for (int i = 0; i < h; i++) b[i] += g_them[i];
+    g->touched[in.us[j]] = g->touched[in.them[j]] = 1;
   }
   return (p - target) * (p - target);
 }
@@ -260,7 +260,6 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
       std::vector<double> losses(size_t(threads), 0.0);
       pool.run([&](int t) {
         Grad &g = grads[size_t(t)];
-        g.zero();
         std::vector<float> buf(size_t(4 * h));
         const size_t a = n * size_t(t) / size_t(threads);
         const size_t z = n * size_t(t + 1) / size_t(threads);
@@ -272,26 +271,41 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
         }
       });
       for (double l : losses) epoch_loss += l;
-      // The threads' gradients summed and Adam's step, each thread over its
-      // own share of every array.
+      // The threads' gradients summed (and zeroed for the next batch) and
+      // Adam's step, each thread over its own share of every array. A
+      // first-layer row no thread touched has a zero gradient: adding its
+      // zeros would change no sum, so only the touched are read.
       const double lr = learning_rate(s, step, total_steps);
       step++;
       const float c1 = float(1 - std::pow(beta1, step)), c2 = float(1 - std::pow(beta2, step));
       pool.run([&](int t) {
-        for (int p = 0; p < 4; p++) {
-          std::vector<float> &x = *params[p];
-          std::vector<float> Grad::*field = p == 0 ? &Grad::ftw : p == 1 ? &Grad::ftb : p == 2 ? &Grad::ow : &Grad::ob;
-          const size_t a = x.size() * size_t(t) / size_t(threads);
-          const size_t z = x.size() * size_t(t + 1) / size_t(threads);
-          for (size_t i = a; i < z; i++) {
+        auto adam = [&](int p, size_t i, float g) {
+          float &x = (*params[p])[i], &m1 = moment1[p][i], &m2 = moment2[p][i];
+          m1 = beta1 * m1 + (1 - beta1) * g;
+          m2 = beta2 * m2 + (1 - beta2) * g * g;
+          x -= float(lr) * (m1 / c1) / (std::sqrt(m2 / c2) + 1e-8f);
+          const float limit = p < 2 ? FT_LIMIT : p == 2 ? OUT_LIMIT : 1e6f;
+          x = std::clamp(x, -limit, limit);
+        };
+        std::vector<float> row(static_cast<size_t>(h));
+        const size_t rows = m->ft_weight.size() / size_t(h);
+        for (size_t r = rows * size_t(t) / size_t(threads); r < rows * size_t(t + 1) / size_t(threads); r++) {
+          std::fill(row.begin(), row.end(), 0.0f);
+          for (Grad &u : grads) {
+            if (!u.touched[r]) continue;
+            u.touched[r] = 0;
+            float *from = u.ftw.data() + r * size_t(h);
+            for (int i = 0; i < h; i++) row[size_t(i)] += from[i], from[i] = 0;
+          }
+          for (int i = 0; i < h; i++) adam(0, r * size_t(h) + size_t(i), row[size_t(i)]);
+        }
+        for (int p = 1; p < 4; p++) {
+          std::vector<float> Grad::*field = p == 1 ? &Grad::ftb : p == 2 ? &Grad::ow : &Grad::ob;
+          const size_t size = params[p]->size();
+          for (size_t i = size * size_t(t) / size_t(threads); i < size * size_t(t + 1) / size_t(threads); i++) {
             float g = 0;
-            for (int u = 0; u < threads; u++) g += (grads[size_t(u)].*field)[i];
-            float &m1 = moment1[p][i], &m2 = moment2[p][i];
-            m1 = beta1 * m1 + (1 - beta1) * g;
-            m2 = beta2 * m2 + (1 - beta2) * g * g;
-            x[i] -= float(lr) * (m1 / c1) / (std::sqrt(m2 / c2) + 1e-8f);
-            const float limit = p < 2 ? FT_LIMIT : p == 2 ? OUT_LIMIT : 1e6f;
-            x[i] = std::clamp(x[i], -limit, limit);
+            for (Grad &u : grads) g += (u.*field)[i], (u.*field)[i] = 0;
+            adam(p, i, g);
           }
         }
       });
