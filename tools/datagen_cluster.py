@@ -25,6 +25,7 @@ training that is to be reproducible.
 """
 import argparse
 import os
+import signal
 import sys
 import time
 
@@ -138,6 +139,12 @@ def parse_args(argv):
     return args
 
 
+def stop_on_term(signum, frame):
+    """SIGTERM stops as Ctrl-C does: a run started in the background from a
+    script has SIGINT ignored, and a stop must still leave whole batches."""
+    raise KeyboardInterrupt
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     if args.in_order:
@@ -165,6 +172,7 @@ def main(argv=None):
     nxt = 0
     error = None
     interrupted = False
+    signal.signal(signal.SIGTERM, stop_on_term)
     try:
         while positions < args.positions and error is None:
             while len(tasks) < max(2 * cluster.threads(), 2):

@@ -145,6 +145,29 @@ class LocalCluster(unittest.TestCase):
             self.assertEqual(os.path.getsize(data), lines[-1][2])  # the run's own files untouched
 
 
+    def test_a_data_run_stops_on_sigterm_with_whole_batches(self):
+        if DATAGEN is None:
+            self.skipTest('no datagen program given')
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, 'data')
+            with open(os.path.join(tmp, 'log'), 'w') as log:
+                proc = subprocess.Popen([sys.executable, os.path.join(ROOT, 'tools', 'datagen_cluster.py'),
+                                         '--datagen', DATAGEN, '--out', out, '--positions', '100000000',
+                                         '--batch-games', '1', '--jobs', '2', '--nodes', '200', '--hash', '1'],
+                                        stdout=subprocess.PIPE, stderr=log, text=True, start_new_session=True)
+                try:
+                    state = os.path.join(out, 'cluster.state')
+                    wait_for(lambda: os.path.exists(state) and os.path.getsize(state) > 0, 300, 'a batch')
+                    proc.send_signal(signal.SIGTERM)
+                    output, _ = proc.communicate(timeout=120)
+                finally:
+                    stop(proc)
+            self.assertEqual(proc.returncode, 130, output)
+            self.assertIn('datagen_cluster: done:', output)
+            lines = open(state).read().splitlines()
+            self.assertEqual(os.path.getsize(os.path.join(out, 'shard-cluster.bin')), int(lines[-1].split()[2]))
+
+
 @unittest.skipUnless(DASK, 'no Dask (python3-distributed) for %s' % sys.executable)
 @unittest.skipUnless(os.path.isdir(os.path.join(CLIENTS, 'chess')), 'no python-chess in ../shared/clients')
 class SeparateProcesses(unittest.TestCase):
