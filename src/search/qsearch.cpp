@@ -5,6 +5,7 @@
 
 #include "board/see.h"
 #include "eval/eval.h"
+#include "movegen/check_squares.h"
 #include "movegen/movegen.h"
 #include "search/correction.h"
 #include "search/node.h"
@@ -38,6 +39,7 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
   gen_msl(b, &w->history, &list, depth >= 0 ? 1 : 2, info);
   if (overlooks_captures(w->rules)) overlook_far_captures(w, b, key, &list, false);
   int fut_base = eval + 25;
+  const CheckSquares checks = is_pv ? CheckSquares{} : check_squares(b);  // only the pruning reads them
 
   while (alpha2 < beta2) {
     MoveSortItem *it = next_move(&list);
@@ -45,7 +47,7 @@ int qsearch(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv
     if (search_stopped()) return best;
     move m = it->m;
     prefetch_child(b, m);  // early: the checks below give the load time to arrive
-    int chk = is_pv ? 0 : is_check(b, m);  // only the pruning below reads it
+    int chk = is_pv ? 0 : gives_check(b, checks, m);  // only the pruning below reads it
 
     // The exchange estimate is worked out only where a rule needs it.
     if (!in_check) {

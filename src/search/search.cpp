@@ -15,6 +15,7 @@
 
 #include "board/see.h"
 #include "eval/eval.h"
+#include "movegen/check_squares.h"
 #include "movegen/movegen.h"
 #include "search/node.h"
 #include "search/correction.h"
@@ -186,6 +187,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
   int best = -INF;
   int best_idx = -1;
   int late = 0;
+  const CheckSquares checks = check_squares(b);
 
   while (alpha2 < beta2) {
     MoveSortItem *it = next_move(&list);
@@ -201,7 +203,7 @@ int search(SearchWorker *w, int alpha, int beta, int depth, int ply, bool is_pv,
     bool quiet = is_quiet(b, m);
     const bool late_quiet = prunable && quiet && late_by_count(depth, k, improving);
     if (!late_quiet) prefetch_child(b, m);  // early: the checks below give the load time to arrive
-    int chk = is_check(b, m);
+    int chk = gives_check(b, checks, m);
     if (late_quiet && chk == 0) continue;
 
     if (ply == 0) send_report(w, SearchReport::root_move(m, k));

@@ -1,6 +1,7 @@
 // Random games, from standard and Chess960 positions: the board stays
 // consistent through every play and undo, and the generators, the check test
 // and the quiet checks agree with what play() finds on the board.
+#include "movegen/check_squares.h"
 #include "movegen_helpers.h"
 #include "support/board_check.h"
 
@@ -36,7 +37,7 @@ TEST(RandomGames, BoardStaysConsistentThroughPlayAndUndo) {
 
 // The list is as long as count_moves says, and every legal move of it leaves
 // our king safe, appears once, and is_check() tells the check that play()
-// then finds.
+// then finds, and so does gives_check() from the node's check squares.
 ::testing::AssertionResult moves_agree_with_play(Board *b) {
   std::vector<move> moves = legal_moves(b);
   if (count_moves(b) != int(moves.size()))
@@ -47,8 +48,12 @@ TEST(RandomGames, BoardStaysConsistentThroughPlayAndUndo) {
   std::sort(codes.begin(), codes.end());
   if (std::adjacent_find(codes.begin(), codes.end()) != codes.end())
     return ::testing::AssertionFailure() << "a move is listed twice";
+  const CheckSquares squares = check_squares(b);
   for (move m : moves) {
     const int check = is_check(b, m);
+    if (gives_check(b, squares, m) != check)
+      return ::testing::AssertionFailure() << text(m) << ": gives_check " << gives_check(b, squares, m)
+                                           << ", is_check " << check;
     const int us = b->turn;
     play(b, m);
     const bool king_safe = !(b->st->attacks[b->turn][NO_PIECE] & Bit[b->king_pos[us]]);
