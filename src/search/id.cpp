@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "movegen/movegen.h"
+#include "search/aspiration.h"
 #include "search/control.h"
 #include "search/order.h"
 #include "search/pv.h"
@@ -13,6 +14,7 @@
 #include "search/tb_search.h"
 #include "search/time_rules.h"
 #include "search/tt.h"
+#include "search/tunables.h"
 #include "search/wdl.h"
 #include "search/worker.h"
 
@@ -217,16 +219,19 @@ move id_loop(SearchWorker *w) {
       // moves of the lines before it.
       if (lines > 1) set_root_moves(w, allowed, line > 0 || restricted ? allowed_count : 0, found, line);
       int &alpha = window[line].alpha, &beta = window[line].beta;
-      int delta = 16;
+      const bool narrow = rules_narrow_aspiration(w->rules);
+      int delta = narrow ? tune::AspirationDelta : 16;
+      int fail_highs = 0;
       int s;
       for (;;) {
         w->root_depth = d;
-        s = search(w, alpha, beta, d, 0, true, &w->stack[0]);
+        s = search(w, alpha, beta, narrow ? aspiration_depth(d, fail_highs) : d, 0, true, &w->stack[0]);
         if (alpha < s && s < beta) {
           // Aspiration: from depth 5 on, search inside a window around the last score.
           if (d > 3 && !is_mate_score(s) && !is_tb_score(s)) {
-            alpha = s - delta;
-            beta = s + delta;
+            const int half = narrow ? tune::AspirationDelta : delta;
+            alpha = s - half;
+            beta = s + half;
           }
           break;
         }
@@ -234,8 +239,10 @@ move id_loop(SearchWorker *w) {
         if (!search_stopped())
           report_bound(w, s, d, lines > 1 ? line + 1 : 0, s <= alpha ? ScoreBound::Upper : ScoreBound::Lower,
                        line);
+        if (narrow)
+          widen_narrow_window(s, delta, &alpha, &beta, &fail_highs);
         // A tablebase result is far from any window: open it at once.
-        if (s <= alpha)
+        else if (s <= alpha)
           alpha = is_tb_score(s) ? -INF : alpha - delta;
         else
           beta = is_tb_score(s) ? INF : beta + delta;

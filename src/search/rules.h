@@ -113,3 +113,8 @@ inline bool rules_extends_checks(const SearchRules &r) { return !r.selective; }
 // ProbCut: a capture whose search four plies shallower clears beta by a
 // margin cuts the node.
 inline bool rules_probcut(const SearchRules &r) { return r.selective; }
+
+// The root's aspiration windows start narrow, move to the score that left
+// them, and search a fail high again a ply shallower (search/aspiration.h);
+// the specified search widens its own from 16 cp at full depth.
+inline bool rules_narrow_aspiration(const SearchRules &r) { return r.selective; }

@@ -48,6 +48,8 @@
   T(SingularMargin, 2, 1, 6)                                                              \
   T(DoubleMargin, 20, 0, 100)                                                             \
   T(IirDepth, 4, 2, 10)                                                                   \
+  /* the root's aspiration window: its half width when a depth starts */                  \
+  T(AspirationDelta, 12, 4, 40)                                                           \
   /* the soft time limit's shares, by iterations the best move has kept */                \
   T(TimeShare0, 120, 60, 200)                                                             \
   T(TimeShare1, 95, 40, 160)                                                              \

@@ -44,6 +44,9 @@ const std::vector<Case> &cases() {
       {"tablebases", {"setoption name SyzygyPath value " + fixture("syzygy"), "position fen 8/8/8/8/8/8/k7/6KQ w - - 0 1"},
        "go depth 6", "", {" tbhits "}, {}},
       {"movetime", {Kiwipete}, "go movetime 300", "", {}, {}},
+      // The score jumps from a rook up to a mate: the root's windows open to it.
+      {"mate past the window", {"position fen 5k2/2R5/3K4/8/8/8/8/8 w - - 0 1"}, "go depth 12", "",
+       {" depth 12 ", "score mate "}, {}},
   };
   return all;
 }

@@ -14,6 +14,6 @@ constexpr uint64_t BenchSignature = 8896714;
 // changes with nets/default.qfnn and with the selective search that searches
 // with a network; tools/record_nnue_signature.sh rewrites it
 // and the README's "NNUE bench signature" together.
-constexpr uint64_t NnueBenchSignature = 1861450;
+constexpr uint64_t NnueBenchSignature = 1307573;
 
 }  // namespace qf_test
