@@ -80,6 +80,8 @@ TEST_F(TrainerRun, BadNumbersAreRefusedWithTheUsage) {
       {{"--king-buckets", "3"}, "bad value \"3\" for \"--king-buckets\""},
       {{"--king-buckets", "8", "--hidden", "512"}, "8 king buckets take at most 256 accumulators, not 512"},
       {{"--king-buckets", "5", "--hidden", "512"}, "5 king buckets take at most 384 accumulators, not 512"},
+      {{"--factorise", "1"}, "--factorise 1 needs --king-buckets"},
+      {{"--factorise", "2", "--king-buckets", "8"}, "bad value \"2\" for \"--factorise\""},
       {{"--lr-end", "1.5"}, "bad value \"1.5\" for \"--lr-end\""},
       {{"--lr-schedule", "step"}, "bad value \"step\" for \"--lr-schedule\""},
       {{"--rate", "1"}, "unknown argument \"--rate\""},

@@ -68,14 +68,52 @@ TEST(Trainer, TinyDataSetLowersItsLoss) {
   EXPECT_NEAR(val_loss.back(), model_loss(m, data, k, s.score_weight, three), 1e-9);
 }
 
+// Factorised king buckets: a bucket no position of the data uses (the
+// endgame king's, the positions with one left out) still learns through the
+// rows all buckets share (unfactorised it keeps its starting weights), and
+// the loss falls as it does without buckets.
+TEST(Trainer, FactorisedBucketsLearnTheSharedRows) {
+  const NnueKingLayout *kings = nnue_king_layout("8");
+  const int unused = 7;
+  std::vector<DataRecord> data;
+  for (const DataRecord &r : tiny_data()) {
+    const TrainInputs in = record_inputs(r, 2, kings);
+    if (in.us[0] / TRAIN_INPUTS != unused && in.them[0] / TRAIN_INPUTS != unused) data.push_back(r);
+  }
+  ASSERT_GE(data.size(), 300u);
+  const double k = fit_sigmoid_scale(data);
+  for (bool factorise : {false, true}) {
+    SCOPED_TRACE(factorise);
+    TrainSettings s = small_settings(32, 2, 30, 0, 64);
+    s.kings = kings;
+    s.factorise = factorise;
+    TrainModel m;
+    m.init(s.hidden, s.buckets, s.seed, s.kings);
+    ThreadPool one(1);
+    const double before = model_loss(m, data, k, s.score_weight, one);
+    const size_t block = size_t(TRAIN_INPUTS) * size_t(s.hidden);
+    // A factorised run starts every bucket as bucket 0.
+    const std::vector<float> start(m.ft_weight.begin() + long((factorise ? 0 : unused) * block),
+                                   m.ft_weight.begin() + long((factorise ? 1 : unused + 1) * block));
+    std::vector<double> val_loss;
+    TrainData train(data);
+    std::string error;
+    train_model(&m, &train, data, k, s, &val_loss, &error);
+    EXPECT_LT(val_loss.back(), 0.5 * before);
+    const bool same = std::equal(start.begin(), start.end(), m.ft_weight.begin() + long(unused * block));
+    EXPECT_EQ(same, !factorise);
+  }
+}
+
 // Without king buckets (version 1) and with the layouts (version 2): the
 // engine evaluates the trainer's file as the trainer's own forward pass does.
 TEST(Trainer, FileGivesTheModelsValues) {
   const std::vector<DataRecord> &data = tiny_data();
-  for (const char *layout : {"none", "4", "5", "8"}) {
+  for (const char *layout : {"none", "4", "5", "8", "8 factorised"}) {
     SCOPED_TRACE(layout);
     TrainSettings s = small_settings(64, 8, 4, 2, 128);
-    s.kings = nnue_king_layout(layout);
+    s.kings = nnue_king_layout(std::string(layout).substr(0, 1) == "n" ? "none" : std::string(layout).substr(0, 1).c_str());
+    s.factorise = std::string(layout).find("factorised") != std::string::npos;
     TrainModel m;
     m.init(s.hidden, s.buckets, s.seed, s.kings);
     TrainData train(data);

@@ -6,11 +6,14 @@
 //           [--lr-schedule cosine|linear] [--score-weight W]
 //           [--validation F] [--threads T] [--seed S] [--max-positions P]
 //           [--fit-scale 0|1] [--memory MB] [--king-buckets none|1|4|5|8]
+//           [--factorise 0|1]
 //
 // --king-buckets names a layout of king buckets (src/eval/nnue_king.cpp):
 // the file is then of version 2, its inputs bucketed by the own king's
 // square and mirrored to the a-d files; "none" (the default) writes version
-// 1. The buckets times the accumulators are at most 2048.
+// 1. The buckets times the accumulators are at most 2048. With --factorise 1
+// each bucket's weights are trained as a share common to all buckets plus
+// its own (the file holds their sums).
 // A directory stands for its shard-*.bin files. With --fit-scale 1 (the
 // default) the file's SCALE is fitted to the search's scores after training. The last share F of each
 // file's records (whole games, but for the one at the edge) is kept for
@@ -116,7 +119,11 @@ bool parse(int argc, char **argv, Options *o) {
       s.kings = nnue_king_layout(v);
       ok = s.kings || std::string(v) == "none";
     }
-    else if (a == "--fit-scale") {
+    else if (a == "--factorise") {
+      int on = 0;
+      ok = arg_int(v, 0, 1, &on);
+      s.factorise = on == 1;
+    } else if (a == "--fit-scale") {
       ok = arg_int(v, 0, 1, &fit_scale);
       o->fit_scale = fit_scale == 1;
     } else {
@@ -131,6 +138,10 @@ bool parse(int argc, char **argv, Options *o) {
   if (s.kings && s.kings->buckets * s.hidden > NNUE_MAX_KING_WEIGHTS) {
     fprintf(stderr, "trainer: %d king buckets take at most %d accumulators, not %d\n", s.kings->buckets,
             NNUE_MAX_KING_WEIGHTS / s.kings->buckets / 32 * 32, s.hidden);
+    return false;
+  }
+  if (s.factorise && !s.kings) {
+    fprintf(stderr, "trainer: --factorise 1 needs --king-buckets\n");
     return false;
   }
   if (o->inputs.empty() || o->out.empty()) {
@@ -200,7 +211,7 @@ int main(int argc, char **argv) {
           "       [--lr-schedule cosine|linear] [--score-weight W (0..1)]\n"
           "       [--validation F (0, below 1)] [--threads T (1..1024)] [--seed S]\n"
           "       [--max-positions P] [--fit-scale 0|1] [--memory MB (at least 1)]\n"
-          "       [--king-buckets none|1|4|5|8 (buckets x H at most 2048)]\n",
+          "       [--king-buckets none|1|4|5|8 (buckets x H at most 2048)] [--factorise 0|1]\n",
           stderr);
     return 2;
   }

@@ -233,10 +233,27 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
   const int threads = pool.size(), h = m->hidden;
   std::vector<Grad> grads(static_cast<size_t>(threads));
   for (Grad &g : grads) g.size_as(*m);
-  // Adam's moments, one pair per parameter, in the order of the four arrays.
-  std::vector<float> *params[4] = {&m->ft_weight, &m->ft_bias, &m->out_weight, &m->out_bias};
-  std::vector<float> moment1[4], moment2[4];
-  for (int p = 0; p < 4; p++) {
+  // Factorised king buckets: each bucket's first-layer row is its own row
+  // plus a row of the feature that all buckets share, so that what holds
+  // whatever the king's square is learnt from every position, and the
+  // buckets, each seeing a part of the data, learn only what differs. The
+  // model's ft_weight is their sum, what the file gets; it starts as
+  // bucket 0's starting rows in every bucket (the shared row), own rows 0.
+  const bool factorised = s.factorise && m->kings;
+  const size_t features = size_t(TRAIN_INPUTS), kings = factorised ? size_t(m->kings->buckets) : 1;
+  std::vector<float> own, shared;
+  if (factorised) {
+    own.assign(m->ft_weight.size(), 0.0f);
+    shared.assign(m->ft_weight.begin(), m->ft_weight.begin() + long(features * size_t(h)));
+    for (size_t b = 1; b < kings; b++)
+      std::copy(shared.begin(), shared.end(), m->ft_weight.begin() + long(b * features * size_t(h)));
+  }
+  // Adam's moments, one pair per parameter, in the order of the arrays (the
+  // first layer's own and shared rows last, when factorised, in place of
+  // ft_weight).
+  std::vector<float> *params[6] = {&m->ft_weight, &m->ft_bias, &m->out_weight, &m->out_bias, &own, &shared};
+  std::vector<float> moment1[6], moment2[6];
+  for (int p = 0; p < 6; p++) {
     moment1[p].assign(params[p]->size(), 0.0f);
     moment2[p].assign(params[p]->size(), 0.0f);
   }
@@ -287,9 +304,9 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
           const float limit = p < 2 ? FT_LIMIT : p == 2 ? OUT_LIMIT : 1e6f;
           x = std::clamp(x, -limit, limit);
         };
-        std::vector<float> row(static_cast<size_t>(h));
-        const size_t rows = m->ft_weight.size() / size_t(h);
-        for (size_t r = rows * size_t(t) / size_t(threads); r < rows * size_t(t + 1) / size_t(threads); r++) {
+        std::vector<float> row(static_cast<size_t>(h)), sum(static_cast<size_t>(h));
+        // The gradient of row r summed over the threads, into row.
+        auto take = [&](size_t r) {
           std::fill(row.begin(), row.end(), 0.0f);
           for (Grad &u : grads) {
             if (!u.touched[r]) continue;
@@ -297,7 +314,30 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
             float *from = u.ftw.data() + r * size_t(h);
             for (int i = 0; i < h; i++) row[size_t(i)] += from[i], from[i] = 0;
           }
-          for (int i = 0; i < h; i++) adam(0, r * size_t(h) + size_t(i), row[size_t(i)]);
+        };
+        if (!factorised) {
+          const size_t rows = m->ft_weight.size() / size_t(h);
+          for (size_t r = rows * size_t(t) / size_t(threads); r < rows * size_t(t + 1) / size_t(threads); r++) {
+            take(r);
+            for (int i = 0; i < h; i++) adam(0, r * size_t(h) + size_t(i), row[size_t(i)]);
+          }
+        }
+        // By feature: its shared row's gradient is the sum of its buckets'.
+        for (size_t f = features * size_t(t) / size_t(threads); factorised && f < features * size_t(t + 1) / size_t(threads); f++) {
+          std::fill(sum.begin(), sum.end(), 0.0f);
+          for (size_t b = 0; b < kings; b++) {
+            take(b * features + f);
+            for (int i = 0; i < h; i++) {
+              adam(4, (b * features + f) * size_t(h) + size_t(i), row[size_t(i)]);
+              sum[size_t(i)] += row[size_t(i)];
+            }
+          }
+          for (int i = 0; i < h; i++) adam(5, f * size_t(h) + size_t(i), sum[size_t(i)]);
+          for (size_t b = 0; b < kings; b++)
+            for (size_t i = 0; i < size_t(h); i++) {
+              const size_t at = (b * features + f) * size_t(h) + i;
+              m->ft_weight[at] = std::clamp(own[at] + shared[f * size_t(h) + i], -FT_LIMIT, FT_LIMIT);
+            }
         }
         for (int p = 1; p < 4; p++) {
           std::vector<float> Grad::*field = p == 1 ? &Grad::ftb : p == 2 ? &Grad::ow : &Grad::ob;

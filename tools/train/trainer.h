@@ -31,6 +31,7 @@ struct TrainSettings {
   int threads = 8;
   uint64_t seed = 1;
   const NnueKingLayout *kings = nullptr;  // king buckets (a version 2 file), or none (version 1)
+  bool factorise = false;    // with king buckets: rows shared by the buckets trained beside their own
   bool verbose = true;       // a line per epoch on standard output
 };
 
