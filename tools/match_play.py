@@ -164,6 +164,13 @@ def play_game(spec, start, e1_white, p1, p2, stop=None):
     return record
 
 
+def is_fault(record):
+    """Whether a game ended by a fault: a time forfeit, an illegal move, an
+    engine that failed."""
+    reason = record['reason']
+    return reason == 'time' or reason.startswith(('illegal', 'engine'))
+
+
 def with_options(spec, options):
     """spec, or with options = (option1, option2) a copy with those engines'
     options instead: a runner's pairs may each have their own (spsa.py)."""

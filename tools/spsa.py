@@ -32,7 +32,6 @@ the end.
 """
 import argparse
 import json
-import math
 import os
 import random
 import re
@@ -41,6 +40,7 @@ import subprocess
 import sys
 import time
 
+import match_play
 import uci_match
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
@@ -197,33 +197,47 @@ def settings_of(args, params):
             'max_plies': args.max_plies, 'params': params}
 
 
+def is_record(r, settings):
+    """Whether r is an iteration's line of a state with these settings."""
+    count, iterations = len(settings['params']), settings['iterations']
+    return (isinstance(r, dict) and isinstance(r.get('k'), int) and 0 <= r['k'] < iterations
+            and isinstance(r.get('theta'), list) and len(r['theta']) == count
+            and all(isinstance(t, (int, float)) for t in r['theta']))
+
+
 def read_state(path, settings):
-    """The iterations already done, {k: record}; writes the first line of a
-    new state. A last line cut short by a stop is dropped."""
+    """The iterations already done, {k: record}, in the file's order; writes
+    the first line of a new state. A last line cut short by a stop is dropped."""
     done = {}
-    if os.path.exists(path) and os.path.getsize(path) > 0:
-        with open(path, 'rb') as f:
-            data = f.read()
+    try:
+        data = b''
+        if os.path.exists(path):
+            with open(path, 'rb') as f:
+                data = f.read()
         good = data[:data.rfind(b'\n') + 1]
-        lines = good.decode().splitlines()
-        try:
-            first = json.loads(lines[0]) if lines else None
-            records = [json.loads(line) for line in lines[1:]]
-        except ValueError:
-            refuse('"%s" is no state of this tool' % path)
-        if not isinstance(first, dict) or 'settings' not in first:
-            refuse('"%s" is no state of this tool' % path)
-        if first['settings'] != json.loads(json.dumps(settings)):
-            refuse('"%s" was started with other settings (games, tc, book, seed, options, '
-                   'schedule or tunables): give the same ones or another --out' % path)
-        for r in records:
-            done[r['k']] = r
-        if len(good) != len(data):
-            with open(path, 'wb') as f:
-                f.write(good)
-        return done
-    with open(path, 'w') as f:
-        f.write(json.dumps({'settings': settings}) + '\n')
+        if good:
+            try:
+                lines = good.decode().splitlines()
+                first = json.loads(lines[0])
+                records = [json.loads(line) for line in lines[1:]]
+            except ValueError:
+                refuse('"%s" is no state of this tool' % path)
+            if not isinstance(first, dict) or 'settings' not in first or \
+                    not all(is_record(r, settings) for r in records):
+                refuse('"%s" is no state of this tool' % path)
+            if first['settings'] != json.loads(json.dumps(settings)):
+                refuse('"%s" was started with other settings (games, tc, book, seed, options, '
+                       'schedule or tunables): give the same ones or another --out' % path)
+            for r in records:
+                done[r['k']] = r
+            if len(good) != len(data):
+                with open(path, 'wb') as f:
+                    f.write(good)
+            return done
+        with open(path, 'w') as f:
+            f.write(json.dumps({'settings': settings}) + '\n')
+    except OSError as exc:
+        refuse('cannot use the state "%s": %s' % (path, exc.strerror))
     return done
 
 
@@ -265,6 +279,7 @@ def run(args, spsa, done, out, opening, runner_factory):
     spec = {'engine1': args.cmd, 'engine2': args.cmd, 'option1': args.options, 'option2': args.options,
             'nodes1': args.nodes, 'nodes2': args.nodes, 'base': args.base, 'inc': args.inc,
             'max_plies': args.max_plies, 'adjudicate': 0, 'single': False}
+    names = [p['name'] for p in spsa.params]
     inflight = {}
     points = [0.0, 0]  # theta+'s points, games
     faults = 0
@@ -280,7 +295,6 @@ def run(args, spsa, done, out, opening, runner_factory):
                 k = waiting
                 signs = spsa.signs(k)
                 plus, minus = spsa.sides(k, signs)
-                names = [p['name'] for p in spsa.params]
                 runner.submit(k, opening(k), (args.options + [(n, str(v)) for n, v in zip(names, plus)],
                                               args.options + [(n, str(v)) for n, v in zip(names, minus)]))
                 inflight[k] = (signs, plus, minus)
@@ -291,7 +305,7 @@ def run(args, spsa, done, out, opening, runner_factory):
                 signs, plus, minus = inflight.pop(k)
                 y = sum(g['e1_points'] for g in games)
                 spsa.update(k, signs, 2 * y - 2)
-                bad = [g['reason'] for g in games if g['reason'] == 'time' or g['reason'].startswith(('illegal', 'engine'))]
+                bad = [g['reason'] for g in games if match_play.is_fault(g)]
                 faults += len(bad)
                 points[0] += y
                 points[1] += len(games)

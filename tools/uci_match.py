@@ -184,9 +184,8 @@ class Tally:
         for g in games:
             p = g['e1_points']
             self.wdl[0 if p == 1 else 2 if p == 0 else 1] += 1
-            reason = g['reason']
-            if reason == 'time' or reason.startswith(('illegal', 'engine')):
-                self.faults.append('%s (%s)' % (reason, 'engine1' if p == 0 else 'engine2'))
+            if match_play.is_fault(g):
+                self.faults.append('%s (%s)' % (g['reason'], 'engine1' if p == 0 else 'engine2'))
         if len(games) == 2:
             self.table[sprt.cell_of_points(games[0]['e1_points'] + games[1]['e1_points'])] += 1
         if fresh:

@@ -167,12 +167,20 @@ class Spsa(unittest.TestCase):
                 self.assertEqual(run.returncode, 2, run.stderr)
                 self.assertIn(message, run.stderr)
                 self.assertFalse(os.path.exists(self.out))
-        with open(self.out, 'w') as f:
-            f.write('not json\n')
-        run = subprocess.run([sys.executable, os.path.join(ROOT, 'tools', 'spsa.py')] + base,
+        # States it cannot use.
+        run = subprocess.run([sys.executable, os.path.join(ROOT, 'tools', 'spsa.py')] + base +
+                             ['--out', os.path.join(self.tmp.name, 'no', 'such', 'state.jsonl')],
                              capture_output=True, text=True, timeout=120)
         self.assertEqual(run.returncode, 2)
-        self.assertIn('is no state of this tool', run.stderr)
+        self.assertIn('cannot use the state', run.stderr)
+        for text in ('not json\n', '{"settings": {}}\n{"k": 0}\n', '\xff\xfe\n'):
+            with self.subTest(state=text):
+                with open(self.out, 'w', encoding='latin-1') as f:
+                    f.write(text)
+                run = subprocess.run([sys.executable, os.path.join(ROOT, 'tools', 'spsa.py')] + base,
+                                     capture_output=True, text=True, timeout=120)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn('is no state of this tool', run.stderr)
 
     # On a local cluster of two workers (on threads where Dask is missing).
     def test_a_short_real_run_gives_values_the_engine_takes(self):
