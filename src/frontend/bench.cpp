@@ -54,6 +54,7 @@ uint64_t bench_positions(Board *b, int depth, SearchRequest request) {
     if (!load_fen(b, e.fen)) my_fatal("benchmark(): bad table FEN \"%s\"\n", e.fen);
     request.depth = d;
     think(b, request);
+    settle_helpers();  // every node counted, none in the next position's table
     total += searched_nodes(main_worker());
     tt_clear();
   }

@@ -174,6 +174,7 @@ void run_epd(const char *path, uint64_t hash_bytes, int time, uint64_t nodes) {
       solved++;
     }
   }
+  settle_helpers();
   tt_free();
   std::fclose(f);
   my_send("result = %u/%u\n", solved, lines);

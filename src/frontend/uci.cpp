@@ -148,15 +148,10 @@ const Command Commands[] = {
     {"ponderhit", do_ponderhit},
 };
 
-// During a search these wait for "bestmove": they would change the board or
-// the tables or threads the search is using (the options marked so), or, as
-// "probe" does, play moves on the board. During a perft "eval" waits too:
-// the board is somewhere inside the count's tree.
-bool must_wait(const char *token, const char *args) {
-  if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
-      strcmp(token, "ucinewgame") == 0 || strcmp(token, "probe") == 0)
-    return true;
-  if (PerftRunning && strcmp(token, "eval") == 0) return true;
+// Whether the command changes the tables or threads a search uses, or
+// what it reads (the options marked so): a new game, or such an option.
+bool changes_search(const char *token, const char *args) {
+  if (strcmp(token, "ucinewgame") == 0) return true;
   if (strcmp(token, "setoption") != 0) return false;
   std::string button;
   if (setoption_button(args, &button)) return option_find(button.c_str())->waits;
@@ -165,6 +160,17 @@ bool must_wait(const char *token, const char *args) {
   if (!setoption_parse(copy.data(), &name, &value)) return false;
   const OptionRecord *o = option_find(name);
   return o && o->waits;
+}
+
+// During a search these wait for "bestmove": they would change the board or
+// what the search uses, or, as "probe" does, play moves on the board. During
+// a perft "eval" waits too: the board is somewhere inside the count's tree.
+bool must_wait(const char *token, const char *args) {
+  if (strcmp(token, "position") == 0 || strcmp(token, "go") == 0 || strcmp(token, "perft") == 0 ||
+      strcmp(token, "probe") == 0)
+    return true;
+  if (PerftRunning && strcmp(token, "eval") == 0) return true;
+  return changes_search(token, args);
 }
 
 }  // namespace
@@ -190,6 +196,8 @@ bool run_command(const std::string &raw) {
     Deferred.push_back(line);
     return true;
   }
+  // "bestmove" does not wait for the helpers to leave the search: this does.
+  if (changes_search(token.c_str(), args)) settle_helpers();
   for (const Command &c : Commands)
     if (token == c.name) return c.run(args);
   my_send("loop_step(): unknown command \"%s\"\n", token.c_str());
@@ -243,5 +251,6 @@ void main_loop() {
   Work.poll = event;
   while (loop_step()) {
   }
+  settle_helpers();
   tt_free();
 }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -31,5 +32,14 @@ void lower_thread_priority() {
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
 #elif defined(_WIN32)
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+#endif
+}
+
+void lower_priority_of(std::thread *t) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  const sched_param none{};
+  pthread_setschedparam(t->native_handle(), SCHED_IDLE, &none);
+#else
+  (void)t;
 #endif
 }

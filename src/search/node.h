@@ -39,13 +39,16 @@ inline int evaluate(SearchWorker *w) {
 
 // Every 1024 nodes of a worker: they are published for the totals; the main
 // worker checks the limits and the input, a helper the node limit (and a
-// helper that yields gives up its processor).
+// helper that yields gives up its processor). A helper whose search has
+// stopped publishes nothing more: the next search may have begun.
 inline void node_checkpoint(SearchWorker *w) {
-  publish_nodes(1024);
   if (is_main(w)) {
+    publish_nodes(1024);
     check_limits(w->request);
     return;
   }
+  if (search_stopped()) return;
+  publish_nodes(1024);
   if (w->yields) std::this_thread::yield();
   if (w->request.nodes != 0 && published_nodes() >= w->request.nodes) helper_at_node_limit();
 }

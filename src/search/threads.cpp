@@ -38,38 +38,65 @@ WorkerPtr new_worker() {
 
 MainSearch Main;  // the main worker's own record; large: kept out of the stack
 
-// The workers and the helper threads. A helper sleeps until the generation
-// changes (a new search) or the pool closes; the last helper to finish its
-// search wakes the waiting main worker.
+// The workers and the helper threads. A helper sleeps until it is handed a
+// search (or the pool closes) and is busy from then until it has left that
+// search. The main worker answers without waiting for its helpers to leave
+// (on busy processors a helper in the idle class may get no time slice for
+// a second): a helper still busy sits out the next searches until it has
+// left, and whatever would change what it reads waits for it
+// (settle_helpers).
 struct Pool {
   std::vector<WorkerPtr> workers;  // [0] is the main worker
   std::vector<std::thread> threads;                    // threads[i] runs workers[i + 1]
+  // Each helper's hand-over, by the same index as its thread; under the mutex.
+  struct Slot {
+    bool handed = false;  // a search is handed over and not yet taken
+    bool busy = false;    // from the hand-over until the helper has left it
+    uint32_t ticket = 0;  // the search's (core/work.h)
+    uint64_t search = 0;  // its number in this pool
+  };
+  std::vector<Slot> slots;
   std::mutex mutex;
   std::condition_variable wake, done;
-  uint64_t generation = 0;
-  int running = 0;  // helpers still searching
+  uint64_t search = 0;  // the number of the last search begun
   bool closing = false;
   ~Pool() { stop_helpers(); }
 
-  // A helper's thread; seen is the generation of the last search, which a
-  // new thread must not take for a new one.
-  void helper(SearchWorker *w, uint64_t seen) {
+  // Helper i's thread, on worker w.
+  void helper(size_t i, SearchWorker *w) {
     if (w->yields) lower_thread_priority();
     for (;;) {
+      Slot job;
       {
         std::unique_lock<std::mutex> hold(mutex);
-        wake.wait(hold, [&] { return closing || generation != seen; });
+        wake.wait(hold, [&] { return closing || slots[i].handed; });
         if (closing) return;
-        seen = generation;
+        slots[i].handed = false;
+        job = slots[i];
       }
-      id_loop(w);
-      publish_nodes(w->nodes & 1023);  // the totals count every node
+      join_work(job.ticket);
+      // Handed over a search that has ended before this thread ran: nothing to add.
+      if (!search_stopped()) id_loop(w);
       std::lock_guard<std::mutex> hold(mutex);
-      if (--running == 0) done.notify_all();
+      // The totals count every node, but never in a later search's.
+      if (job.search == search) publish_nodes(w->nodes & 1023);
+      slots[i].busy = false;
+      done.notify_all();
     }
   }
 
+  // Every helper has left its last search.
+  void settle() {
+    std::unique_lock<std::mutex> hold(mutex);
+    done.wait(hold, [this] {
+      for (const Slot &s : slots)
+        if (s.busy) return false;
+      return true;
+    });
+  }
+
   void stop_helpers() {
+    settle();
     {
       std::lock_guard<std::mutex> hold(mutex);
       closing = true;
@@ -91,6 +118,15 @@ struct Pool {
 
 Pool Workers;
 
+// A worker ready for a search of root by request.
+void prepare_worker(SearchWorker *w, const Board *root, const SearchRequest &request, uint64_t level_nodes) {
+  copy_board(&w->board, root);
+  w->nodes = 0;
+  w->collect_pv = request.analyse && is_main(w);
+  w->level_nodes = is_main(w) ? level_nodes : UINT64_MAX;
+  w->seldepth = 0;
+}
+
 }  // namespace
 
 void set_threads(int n) {
@@ -99,6 +135,7 @@ void set_threads(int n) {
   if (n == int(Workers.workers.size())) return;
   Workers.stop_helpers();
   Workers.workers.resize(size_t(n));
+  Workers.slots.assign(size_t(n - 1), Pool::Slot{});
   // More threads than processors: the helpers give way to the main worker.
   const bool crowded = n > usable_cpus();
   for (int i = 1; i < n; i++) {
@@ -106,12 +143,22 @@ void set_threads(int n) {
     SearchWorker *w = Workers.workers[size_t(i)].get();
     w->id = i;
     w->yields = crowded;
-    const uint64_t seen = Workers.generation;  // no search runs: nothing writes it
-    Workers.threads.emplace_back([w, seen] { Workers.helper(w, seen); });
+    const size_t slot = size_t(i - 1);
+    Workers.threads.emplace_back([w, slot] { Workers.helper(slot, w); });
+    if (crowded) lower_priority_of(&Workers.threads.back());
   }
 }
 
 int thread_count() { return Workers.workers.empty() ? 1 : int(Workers.workers.size()); }
+
+void settle_helpers() { Workers.settle(); }
+
+int busy_helpers() {
+  std::lock_guard<std::mutex> hold(Workers.mutex);
+  int n = 0;
+  for (const Pool::Slot &s : Workers.slots) n += s.busy;
+  return n;
+}
 
 SearchWorker *main_worker() { return Workers.main(); }
 
@@ -119,6 +166,7 @@ const MainSearch &main_search() { return Main; }
 
 void clear_worker_tables() {
   Workers.main();
+  settle_helpers();
   for (auto &w : Workers.workers) {
     std::memset(&w->pawns, 0, sizeof w->pawns);
     clear_history(&w->history);
@@ -129,6 +177,7 @@ void clear_worker_tables() {
 
 void clear_worker_histories() {
   Workers.main();
+  settle_helpers();
   for (auto &w : Workers.workers) {
     clear_search_history(&w->histories);
     std::memset(&w->correction, 0, sizeof w->correction);
@@ -139,43 +188,42 @@ move think(const Board *root, const SearchRequest &asked) {
   SearchWorker *main = Workers.main();
   main->rules = choose_rules(asked);
   // Before the clock starts: emptying a large table takes time. What the
-  // selective search learnt with that evaluation goes with it.
-  if (tt_keep_scores_of(main->rules.scores_from)) clear_worker_histories();
+  // selective search learnt with that evaluation goes with it; the helpers
+  // have left the last search first, so that none writes its scores after.
+  if (tt_holds_other_scores(main->rules.scores_from)) clear_worker_histories();
+  tt_keep_scores_of(main->rules.scores_from);
   main->request = asked;
   join_level_limits(main->rules, &main->request);
   const SearchRequest &request = main->request;
+  {
+    // From here a helper still leaving an earlier search adds nothing to the totals.
+    std::lock_guard<std::mutex> hold(Workers.mutex);
+    Workers.search++;
+  }
   start_search_control(request.budget, rules_soft_time(main->rules));
   tt_newsearch();
   const uint64_t level_nodes = main->rules.level_nodes != 0 ? main->rules.level_nodes : UINT64_MAX;
-  for (auto &w : Workers.workers) {
-    copy_board(&w->board, root);
-    w->nodes = 0;
-    w->collect_pv = request.analyse && is_main(w.get());
-    w->level_nodes = is_main(w.get()) ? level_nodes : UINT64_MAX;
-    w->seldepth = 0;
-  }
+  prepare_worker(main, root, request, level_nodes);
   prepare_root(&main->board, request, &main->root);
   tb_prepare_root(&main->board, &main->root);
-  const int helpers = int(Workers.workers.size()) - 1;
-  if (helpers > 0) {
-    {
-      std::lock_guard<std::mutex> hold(Workers.mutex);
-      for (int i = 1; i <= helpers; i++) {
-        Workers.workers[size_t(i)]->request = request;
-        Workers.workers[size_t(i)]->rules = main->rules;
-        Workers.workers[size_t(i)]->root = main->root;
-      }
-      Workers.running = helpers;
-      Workers.generation++;
+  bool handed = false;
+  {
+    std::lock_guard<std::mutex> hold(Workers.mutex);
+    for (size_t i = 0; i < Workers.slots.size(); i++) {
+      Pool::Slot &s = Workers.slots[i];
+      if (s.busy) continue;  // still leaving an earlier search: this one goes without it
+      SearchWorker *w = Workers.workers[i + 1].get();
+      prepare_worker(w, root, request, level_nodes);
+      w->request = request;
+      w->rules = main->rules;
+      w->root = main->root;
+      s = Pool::Slot{true, true, work_ticket(), Workers.search};
+      handed = true;
     }
-    Workers.wake.notify_all();
   }
+  if (handed) Workers.wake.notify_all();
   const move best = id_loop(main);
-  if (helpers > 0) {
-    stop_search();
-    std::unique_lock<std::mutex> hold(Workers.mutex);
-    Workers.done.wait(hold, [] { return Workers.running == 0; });
-  }
-  // Once every worker has stopped, so that the line shown counts all nodes.
+  // The helpers end as they see the stop; the answer does not wait for them.
+  if (handed) stop_search();
   return level_choice(main, best);
 }

@@ -197,7 +197,7 @@ void tt_free() {
 }
 
 bool tt_keep_scores_of(uint64_t scores_from) {
-  const bool other = TT.scores_of != 0 && TT.scores_of != scores_from;
+  const bool other = tt_holds_other_scores(scores_from);
   if (other) tt_clear();
   TT.scores_of = scores_from;
   return other;
@@ -207,14 +207,14 @@ void tt_write(uint64_t key, int score, int eval, int type, int depth, move best)
   if (TT.count == 0) return;
   TTSlot *slot = tt_slot(key);
   TTEntry e = tt_read(slot);
-  if ((e.key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) && e.depth > depth && e.date == TT.date)
+  if ((e.key_type & TT_KEY_MASK) == (key & TT_KEY_MASK) && e.depth > depth && e.date == tt_date())
     return;
   e.key_type = (key & TT_KEY_MASK) | uint64_t(type) << 62;
   e.eval = int16_t(eval);
   e.score = int16_t(score);
   e.best = best;
   e.depth = int8_t(depth);
-  e.date = TT.date;
+  e.date = tt_date();
   tt_put(slot, e);
 }
 
@@ -224,7 +224,7 @@ int tt_hashfull() {
   uint64_t used = 0;
   for (uint64_t i = 0; i < sample; i++) {
     TTEntry e = tt_read(&TT.table[i]);
-    used += e.key_type != 0 && e.date == TT.date;
+    used += e.key_type != 0 && e.date == tt_date();
   }
   return int(used * 1000 / sample);
 }
@@ -232,6 +232,6 @@ int tt_hashfull() {
 void tt_refresh(uint64_t key) {
   TTEntry e;
   if (!tt_probe(key, &e)) return;
-  e.date = TT.date;
+  e.date = tt_date();
   tt_put(tt_slot(key), e);
 }

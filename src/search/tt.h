@@ -46,7 +46,9 @@ static_assert(sizeof(TTSlot) == sizeof(TTEntry));
 struct TTable {
   uint64_t count;   // entries, a power of two; 0 before allocation and after tt_free
   TTSlot *table;    // null when count is 0
-  uint8_t date;     // generation of the current search
+  // Generation of the current search; written and read whole (tt_date): a
+  // helper still leaving the last search may read it as the next one begins.
+  uint8_t date;
   // The evaluation whose scores the entries hold (SearchRules::scores_from),
   // 0 when none has written since the table was last emptied.
   uint64_t scores_of;
@@ -63,8 +65,14 @@ extern TTable TT;
 bool tt_alloc(uint64_t bytes);
 void tt_clear();
 void tt_free();
-inline void tt_newsearch() { TT.date++; }
+inline uint8_t tt_date() { return __atomic_load_n(&TT.date, __ATOMIC_RELAXED); }
+inline void tt_newsearch() { __atomic_store_n(&TT.date, uint8_t(TT.date + 1), __ATOMIC_RELAXED); }
 
+// Whether the table holds the scores of another evaluation than
+// scores_from, which tt_keep_scores_of would empty.
+inline bool tt_holds_other_scores(uint64_t scores_from) {
+  return TT.scores_of != 0 && TT.scores_of != scores_from;
+}
 // Before a search whose scores come from the evaluation scores_from: a
 // table another evaluation filled is emptied first, so that no search
 // replays the scores and moves of an evaluation it does not use. A table

@@ -2,8 +2,22 @@
 // the root untouched and end when the main worker ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__) && !defined(QF_ENGINE_EMULATED)
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#endif
 
 #include "movegen/movegen.h"
 #include "search/control.h"
@@ -114,6 +128,89 @@ TEST_F(ThreadsTest, SingleReplyStopsAllWorkersAfterDepthOne) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(best, make_move(H1, G2));
 }
+
+#if defined(__linux__) && !defined(QF_ENGINE_EMULATED)
+// A helper thread held in a signal handler gets no processor, as one in the
+// idle class may get none for a second on busy processors. The handler
+// holds only the thread whose last work has this ticket (the helper's, once
+// it has joined a search): the runtime may have threads of its own.
+std::atomic<bool> Held{false}, Released{false};
+uint32_t HoldTicket = 0;
+void hold_thread(int) {
+  if (work_ticket() != HoldTicket) return;
+  Held.store(true);
+  const timespec pause{0, 1000000};
+  while (!Released.load()) nanosleep(&pause, nullptr);
+}
+
+// The process's threads, by kernel id.
+std::vector<pid_t> thread_ids() {
+  std::vector<pid_t> out;
+  DIR *d = opendir("/proc/self/task");
+  if (!d) return out;
+  while (dirent *e = readdir(d))
+    if (std::atoi(e->d_name) > 0) out.push_back(pid_t(std::atoi(e->d_name)));
+  closedir(d);
+  return out;
+}
+
+// A helper that does not run: the searches answer without waiting for it
+// (the first was handed to it, the second goes without it), and once it runs
+// it leaves the search it was handed without adding to a later one's nodes.
+// The waits below only guard against a hang.
+TEST_F(ThreadsTest, AnswersWithoutWaitingForAHelperThatDoesNotRun) {
+  const std::vector<pid_t> before = thread_ids();
+  set_threads(2);
+  std::vector<pid_t> added;
+  for (pid_t t : thread_ids())
+    if (std::find(before.begin(), before.end(), t) == before.end()) added.push_back(t);
+  ASSERT_FALSE(added.empty()) << "the helper's thread";
+  ASSERT_TRUE(load(&b, Kiwipete));
+  move best;
+  run(0, 1, &best);
+  settle_helpers();
+  HoldTicket = work_ticket();  // the search the helper has joined and left
+  struct sigaction hold {}, old {};
+  hold.sa_handler = hold_thread;
+  sigemptyset(&hold.sa_mask);
+  hold.sa_flags = SA_RESTART;
+  ASSERT_EQ(sigaction(SIGUSR1, &hold, &old), 0);
+  Held = Released = false;
+  for (pid_t t : added) ASSERT_EQ(syscall(SYS_tgkill, getpid(), t, SIGUSR1), 0);
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Held && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+  ASSERT_TRUE(Held) << "the helper never took the signal";
+
+  auto search = [this](int depth) {
+    return std::async(std::launch::async, [this, depth] {
+      move best;
+      run(0, depth, &best);
+      return best;
+    });
+  };
+  for (int depth : {4, 3}) {
+    SCOPED_TRACE(depth);
+    std::future<move> answer = search(depth);
+    if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      Released = true;
+      answer.wait();
+      FAIL() << "the answer waited for the helper";
+    }
+    EXPECT_TRUE(legal(&b, answer.get()));
+    EXPECT_EQ(busy_helpers(), 1) << "handed the first search, not yet left";
+  }
+  const uint64_t counted = published_nodes();
+  Released = true;
+  settle_helpers();
+  EXPECT_EQ(busy_helpers(), 0);
+  EXPECT_EQ(published_nodes(), counted) << "the helper added to the second search";
+  sigaction(SIGUSR1, &old, nullptr);
+
+  // Both workers search again.
+  EXPECT_EQ(run(0, 5, &best).size(), 5u);
+  EXPECT_TRUE(legal(&b, best));
+}
+#endif
 
 TEST_F(ThreadsTest, CountIsClampedAndShrinkingKeepsTheMainWorker) {
   SearchWorker *main = main_worker();
