@@ -141,15 +141,24 @@ void TrainModel::init(int h, int n, uint64_t seed, const NnueKingLayout *king_la
   quantised = false;
 }
 
-void TrainModel::round_copies() {
-  auto copy = [](const std::vector<float> &from, std::vector<float> *to, float q) {
-    to->resize(from.size());
-    for (size_t i = 0; i < from.size(); i++) (*to)[i] = round_to(from[i], q);
+void TrainModel::round_copies(ThreadPool *pool) {
+  const int threads = pool ? pool->size() : 1;
+  auto copy = [&](const std::vector<float> &from, std::vector<float> *to, float q, int t) {
+    for (size_t i = from.size() * size_t(t) / size_t(threads); i < from.size() * size_t(t + 1) / size_t(threads); i++)
+      (*to)[i] = round_to(from[i], q);
   };
-  copy(ft_weight, &q_ft_weight, TRAIN_QA);
-  copy(ft_bias, &q_ft_bias, TRAIN_QA);
-  copy(out_weight, &q_out_weight, TRAIN_QB);
-  copy(out_bias, &q_out_bias, float(TRAIN_QA) * TRAIN_QB);
+  q_ft_weight.resize(ft_weight.size());
+  q_ft_bias.resize(ft_bias.size());
+  q_out_weight.resize(out_weight.size());
+  q_out_bias.resize(out_bias.size());
+  auto part = [&](int t) {
+    copy(ft_weight, &q_ft_weight, TRAIN_QA, t);
+    copy(ft_bias, &q_ft_bias, TRAIN_QA, t);
+    copy(out_weight, &q_out_weight, TRAIN_QB, t);
+    copy(out_bias, &q_out_bias, float(TRAIN_QA) * TRAIN_QB, t);
+  };
+  if (pool) pool->run(part);
+  else part(0);
 }
 
 double learning_rate(const TrainSettings &s, double step, double total) {
@@ -271,7 +280,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
       const DataRecord *batch;
       size_t n;
       if (!train->next_batch(size_t(s.batch), &rng, &batch, &n, error)) return NAN;
-      if (m->quantised) m->round_copies();
+      if (m->quantised) m->round_copies(&pool);
       const Weights w = weights_of(*m);
       const float scale = 1.0f / float(n);
       std::vector<double> losses(size_t(threads), 0.0);
@@ -351,7 +360,7 @@ double train_model(TrainModel *m, TrainData *train, const std::vector<DataRecord
       });
     }
     last_loss = epoch_loss / double(train->size());
-    if (m->quantised) m->round_copies();
+    if (m->quantised) m->round_copies(&pool);
     const double vl = model_loss(*m, val, k, s.score_weight, pool);
     if (val_loss) val_loss->push_back(vl);
     const double secs =

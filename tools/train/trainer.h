@@ -66,8 +66,9 @@ struct TrainModel {
   // A model of the sizes with its starting weights from the seed.
   void init(int h, int n, uint64_t seed, const NnueKingLayout *king_layout = nullptr);
   TrainInputs inputs(const DataRecord &r) const { return record_inputs(r, buckets, kings); }
-  // Refreshes the rounded copies (for quantised evaluation and training).
-  void round_copies();
+  // Refreshes the rounded copies (for quantised evaluation and training),
+  // on the pool's threads when given one: training does it every batch.
+  void round_copies(ThreadPool *pool = nullptr);
   // Centipawns for the side to move, as a double.
   double evaluate(const TrainInputs &in) const;
 };
