@@ -71,7 +71,8 @@ TEST(Trainer, TinyDataSetLowersItsLoss) {
 // Factorised king buckets: a bucket no position of the data uses (the
 // endgame king's, the positions with one left out) still learns through the
 // rows all buckets share (unfactorised it keeps its starting weights), and
-// the loss falls as it does without buckets.
+// the loss falls, further than unfactorised: each bucket sees a few
+// positions only.
 TEST(Trainer, FactorisedBucketsLearnTheSharedRows) {
   const NnueKingLayout *kings = nnue_king_layout("8");
   const int unused = 7;
@@ -82,9 +83,10 @@ TEST(Trainer, FactorisedBucketsLearnTheSharedRows) {
   }
   ASSERT_GE(data.size(), 300u);
   const double k = fit_sigmoid_scale(data);
+  double plain_loss = 0;
   for (bool factorise : {false, true}) {
     SCOPED_TRACE(factorise);
-    TrainSettings s = small_settings(32, 2, 30, 0, 64);
+    TrainSettings s = small_settings(32, 2, 4, 0, 64);
     s.kings = kings;
     s.factorise = factorise;
     TrainModel m;
@@ -99,7 +101,9 @@ TEST(Trainer, FactorisedBucketsLearnTheSharedRows) {
     TrainData train(data);
     std::string error;
     train_model(&m, &train, data, k, s, &val_loss, &error);
-    EXPECT_LT(val_loss.back(), 0.5 * before);
+    EXPECT_LT(val_loss.back(), 0.9 * before);
+    if (factorise) EXPECT_LT(val_loss.back(), plain_loss);
+    plain_loss = val_loss.back();
     const bool same = std::equal(start.begin(), start.end(), m.ft_weight.begin() + long(unused * block));
     EXPECT_EQ(same, !factorise);
   }
