@@ -25,9 +25,10 @@ training that is to be reproducible.
 """
 import argparse
 import os
-import signal
 import sys
 import time
+
+import clean_stop
 
 STATE = 'cluster.state'
 DATA = 'shard-cluster.bin'
@@ -139,12 +140,6 @@ def parse_args(argv):
     return args
 
 
-def stop_on_term(signum, frame):
-    """SIGTERM stops as Ctrl-C does: a run started in the background from a
-    script has SIGINT ignored, and a stop must still leave whole batches."""
-    raise KeyboardInterrupt
-
-
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     if args.in_order:
@@ -172,7 +167,7 @@ def main(argv=None):
     nxt = 0
     error = None
     interrupted = False
-    signal.signal(signal.SIGTERM, stop_on_term)
+    clean_stop.stop_cleanly_on_term()
     try:
         while positions < args.positions and error is None:
             while len(tasks) < max(2 * cluster.threads(), 2):

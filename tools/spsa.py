@@ -40,6 +40,7 @@ import subprocess
 import sys
 import time
 
+import clean_stop
 import match_play
 import uci_match
 
@@ -287,6 +288,7 @@ def run(args, spsa, done, out, opening, runner_factory):
     runner = None
     status = 0
     waiting = next(todo, None)
+    clean_stop.stop_cleanly_on_term()
     try:
         while waiting is not None or inflight:
             if runner is None:
@@ -302,18 +304,19 @@ def run(args, spsa, done, out, opening, runner_factory):
             for k, games, failure in runner.poll(0.5):
                 if failure:
                     raise RuntimeError(failure)
-                signs, plus, minus = inflight.pop(k)
-                y = sum(g['e1_points'] for g in games)
-                spsa.update(k, signs, 2 * y - 2)
-                bad = [g['reason'] for g in games if match_play.is_fault(g)]
-                faults += len(bad)
-                points[0] += y
-                points[1] += len(games)
-                done[k] = {'k': k, 'signs': signs, 'plus': plus, 'minus': minus, 'points': y,
-                           'faults': bad, 'theta': list(spsa.theta)}
-                out.write(json.dumps(done[k]) + '\n')
-                out.flush()
-                write_values(args.values, spsa.params, spsa.theta)
+                with clean_stop.whole():  # an iteration counts once it is in the state
+                    signs, plus, minus = inflight.pop(k)
+                    y = sum(g['e1_points'] for g in games)
+                    spsa.update(k, signs, 2 * y - 2)
+                    bad = [g['reason'] for g in games if match_play.is_fault(g)]
+                    faults += len(bad)
+                    points[0] += y
+                    points[1] += len(games)
+                    done[k] = {'k': k, 'signs': signs, 'plus': plus, 'minus': minus, 'points': y,
+                               'faults': bad, 'theta': list(spsa.theta)}
+                    out.write(json.dumps(done[k]) + '\n')
+                    out.flush()
+                    write_values(args.values, spsa.params, spsa.theta)
             now = time.monotonic()
             if now - last >= args.progress:
                 last = now

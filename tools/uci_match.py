@@ -45,6 +45,7 @@ import sys
 import threading
 import time
 
+import clean_stop
 import match_play
 import sprt
 
@@ -397,6 +398,7 @@ def main(argv=None):
     inflight = 0
     error = None
     interrupted = False
+    clean_stop.stop_cleanly_on_term()
     try:
         while verdict is None and error is None:
             if runner is None:
@@ -415,12 +417,13 @@ def main(argv=None):
                 if failure:
                     error = error or failure
                     continue
-                tally.add(games, True)
-                if out:
-                    out.write(''.join(json.dumps(g) + '\n' for g in games))
-                    out.flush()
-                    pgn.write(''.join(match_play.pgn_of(g, event) for g in games))
-                    pgn.flush()
+                with clean_stop.whole():
+                    tally.add(games, True)
+                    if out:
+                        out.write(''.join(json.dumps(g) + '\n' for g in games))
+                        out.flush()
+                        pgn.write(''.join(match_play.pgn_of(g, event) for g in games))
+                        pgn.flush()
                 if args.test:
                     verdict = args.test.verdict(tally.table)
                     if verdict:

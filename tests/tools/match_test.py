@@ -2,16 +2,20 @@
 """uci_match.py (on threads) and make_book.py with the engine, at a few
 hundred nodes a move: the book's openings in order (and shuffled by --seed) each twice with
 colours swapped, the PGN beside the results read back by python-chess, a run
-resumed from a file cut short, a resume from other openings refused, and a
-small book made by make_book.py. Skipped without python-chess.
+resumed from a file cut short, a resume from other openings refused, a run
+started as a background job (SIGINT ignored) stopped cleanly by SIGTERM with
+its totals saying what the file holds, and a small book made by make_book.py.
+Skipped without python-chess (the clean stop's own test runs without it).
 
   match_test.py ENGINE
 """
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -104,11 +108,60 @@ class Match(unittest.TestCase):
         pgn = text(os.path.splitext(self.out)[0] + '.pgn')
         self.assertEqual(pgn.count('[Event '), 6)
 
+    def test_sigterm_stops_a_background_run_cleanly(self):
+        # As a script's background job runs it: SIGINT ignored, so only SIGTERM can stop it.
+        def background():
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
+        proc = subprocess.Popen([sys.executable, os.path.join(ROOT, 'tools', 'uci_match.py'),
+                                 '--engine1', ENGINE, '--engine2', ENGINE, '--nodes1', '200', '--nodes2', '150',
+                                 '--tc', '60+1', '--max-plies', '40', '--jobs', '2', '--threads',
+                                 '--games', '400', '--out', self.out],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                preexec_fn=background)
+        try:
+            deadline = time.monotonic() + 300
+            while not (os.path.exists(self.out) and os.path.getsize(self.out) > 0):
+                self.assertLess(time.monotonic(), deadline, 'no pair written')
+                time.sleep(0.2)
+            proc.send_signal(signal.SIGTERM)
+            output, _ = proc.communicate(timeout=120)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.assertEqual(proc.returncode, 130, output)
+        self.assertIn('interrupted: the same command goes on from here', output)
+        played = records(self.out)  # every line whole
+        self.assertLess(len(played), 400)
+        self.assertIn('final: %d games' % len(played), output)
+
     def test_resume_from_other_openings_is_refused(self):
         self.assertEqual(match('--games', '2', '--out', self.out).returncode, 0)
         run = match('--games', '4', '--seed', '9', '--out', self.out)
         self.assertEqual(run.returncode, 2)
         self.assertIn('another opening', run.stderr)
+
+
+class CleanStop(unittest.TestCase):
+    def test_a_stop_during_a_whole_block_comes_after_it(self):
+        sys.path.insert(0, os.path.join(ROOT, 'tools'))
+        import clean_stop
+        previous = (signal.getsignal(signal.SIGTERM), signal.getsignal(signal.SIGINT))
+        try:
+            clean_stop.stop_cleanly_on_term()
+            done = []
+            with self.assertRaises(KeyboardInterrupt):
+                with clean_stop.whole():
+                    os.kill(os.getpid(), signal.SIGTERM)
+                    time.sleep(0.05)  # the handler has run by now: it must not cut the block
+                    done.append('counted and written')
+            self.assertEqual(done, ['counted and written'])
+            with self.assertRaises(KeyboardInterrupt):  # outside a block: at once
+                os.kill(os.getpid(), signal.SIGTERM)
+                time.sleep(5)
+        finally:
+            signal.signal(signal.SIGTERM, previous[0])
+            signal.signal(signal.SIGINT, previous[1])
 
 
 @unittest.skipUnless(os.path.isdir(os.path.join(CLIENTS, 'chess')), 'no python-chess in ../shared/clients')
