@@ -151,10 +151,7 @@ def parse_args(argv):
     ap.add_argument('--progress', type=float, default=10.0, help='seconds between progress lines')
     ap.add_argument('--out', required=True, help='the state, JSON lines')
     args = ap.parse_args(argv)
-    try:
-        args.base, args.inc = (float(x) for x in args.tc.split('+'))
-    except ValueError:
-        refuse('--tc wants BASE+INC in seconds "%s"' % args.tc)
+    args.base, args.inc = uci_match.time_control(args.tc, refuse)
     if args.games < 2 or args.jobs < 1:
         refuse('--games wants a pair or more and --jobs a count of one or more "%d %d"' % (args.games, args.jobs))
     if args.nodes is not None and args.nodes < 1:

@@ -52,6 +52,15 @@ import sprt
 chess = match_play.chess
 
 
+def time_control(text, refuse):
+    """BASE+INC in seconds as two numbers; refuse(message) otherwise."""
+    try:
+        base, inc = (float(x) for x in text.split('+'))
+    except ValueError:
+        refuse('--tc wants BASE+INC in seconds "%s"' % text)
+    return base, inc
+
+
 def refuse(message):
     print('uci_match(): %s' % message, file=sys.stderr)
     sys.exit(2)
@@ -325,10 +334,7 @@ def parse_args(argv):
     ap.add_argument('--threads', action='store_true', help='threads of this process, no Dask')
     ap.add_argument('--out')
     args = ap.parse_args(argv)
-    try:
-        args.base, args.inc = (float(x) for x in args.tc.split('+'))
-    except ValueError:
-        refuse('--tc wants BASE+INC in seconds "%s"' % args.tc)
+    args.base, args.inc = time_control(args.tc, refuse)
     if args.games < 1 or args.jobs < 1:
         refuse('--games and --jobs want a count of one or more "%d %d"' % (args.games, args.jobs))
     args.test = None
